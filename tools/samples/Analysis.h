@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Dsp.h"
+#include "Wav.h"
+
+#include <complex>
+
+namespace vemplor::samples
+{
+/** Channel average scaled to +/-1. */
+Signal toMono (const PcmAudio& audio);
+Signal channelOf (const PcmAudio& audio, int channel);
+
+double peakDecibels (const PcmAudio& audio);
+double rmsDecibels (const PcmAudio& audio);
+
+/** The largest channel mean, relative to full scale. */
+double dcOffset (const PcmAudio& audio);
+
+/** In-place radix-2 FFT; the size must be a power of two. */
+void fft (std::vector<std::complex<double>>& data);
+
+/** Lowest strong spectral peak between 30 Hz and 6 kHz in the window, or 0 when the window is
+    empty. "Strong" means within 10 dB of the largest peak, so a fundamental wins over its louder
+    overtones only while it is not much weaker than them. */
+double fundamentalHz (const Signal& signal, double sampleRate, double startSeconds, double lengthSeconds);
+
+/** Fundamental of a one-shot: a 250 ms window once the attack has settled (20 ms after the first
+    sound, sooner for very short sounds). */
+double fundamentalHz (const Signal& signal, double sampleRate);
+
+/** Centre of gravity of the long-term magnitude spectrum. */
+double spectralCentroidHz (const Signal& signal, double sampleRate);
+
+/** Seconds from the loudest 5 ms block to the last block within `dropDecibels` of it. */
+double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels = 40.0);
+
+/** Time of the first sample whose magnitude reaches `fraction` of the peak. */
+double firstSoundSeconds (const Signal& signal, double sampleRate, double fraction);
+
+/** Onset times: 5 ms blocks of the signal above 1.5 kHz rising 8 dB above the quietest of the three
+    before them, within 30 dB of the loudest block, at least 30 ms apart. */
+std::vector<double> onsetTimes (const Signal& signal, double sampleRate);
+
+struct Measures
+{
+    double peakDecibels = 0.0;
+    double rmsDecibels = 0.0;
+    double fundamentalHz = 0.0;     // 0 when not estimated
+    double centroidHz = 0.0;
+    double decaySeconds = 0.0;      // to -40 dB
+};
+
+Measures measure (const PcmAudio& audio, bool estimateFundamental);
+} // namespace vemplor::samples
