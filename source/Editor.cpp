@@ -1,0 +1,6 @@
+#include "PluginEditor.h"
+
+juce::AudioProcessorEditor* MultiOutSynth::createEditor()
+{
+    return new NewProject2AudioProcessorEditor (*this);
+}

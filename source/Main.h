@@ -1,0 +1,164 @@
+#pragma once
+
+#include "PluginParameters.h"
+#include "RelaxedAtomic.h"
+#include "TrackSynth.h"
+
+#include <array>
+#include <functional>
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+/** The embedded WAV bytes of one built-in sample and their length. Tracks refer to these immutable
+    records through one atomic pointer, so the bytes and the length always belong together. */
+struct SampleReference
+{
+    const unsigned char* sampleData = nullptr;
+    int sampleSize = 0;
+};
+
+//==============================================================================
+/** The audio processor: eight sample tracks, their menus and kits, the effect chain and the mix. */
+class MultiOutSynth : public juce::AudioProcessor,
+                      public juce::MidiKeyboardState::Listener
+{
+public:
+    static constexpr int numTracks = 8;
+    static constexpr int numKitSlots = 10;
+    static constexpr int numFxTracks = 4;
+
+    MultiOutSynth();
+    ~MultiOutSynth() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool canAddBus (bool isInput) const override;
+    bool canRemoveBus (bool isInput) const override;
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void updateTrackProperties (const juce::AudioProcessor::TrackProperties& properties) override;
+
+    void handleNoteOn (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState*, int midiChannel, int midiNoteNumber, float velocity) override;
+
+    //==============================================================================
+    // Track sounds
+    void trackPlay();
+    void loadKitArray();
+    void updateReader1();
+    void updateReader2();
+    void updateReader3();
+    void updateReader4();
+    void updateReader5();
+    void updateReader6();
+    void updateReader7();
+    void updateReader8();
+    /** Rebuilds the sound of track 1..8 from its stored note, its sample and its current pitch. */
+    void updateReader (int track);
+
+    // Instrument and trigger-note menus
+    void openButtonClicked (int track);
+    void openFileMenu();
+    void loadwave();
+    void openKeyClicked (int track);
+    void openKeyMenu();
+    void changenote();
+
+    // Factory kit
+    void factKit();
+
+    // Kit store and user kits
+    void initProperties();
+    void retrievePop();
+    void retrieveKit();
+    void getKits();
+    void getKitArray();
+    void savingKits();
+    void writeToSett();
+    void writePop();
+    void deleteKit();
+    void delKitArray();
+
+    //==============================================================================
+    std::array<RelaxedAtomic<int>, numTracks> triggerNote;
+    int pendingNote = 0;
+    const std::array<int, numTracks> defaultNote { 36, 38, 40, 41, 43, 45, 47, 48 };
+    std::array<int, numTracks> lastPitch {};
+    juce::Label kitLabel { {}, {} };
+    juce::Label trackNameLabel { {}, {} };
+    const unsigned char* pendingSampleData = nullptr;
+    int pendingSampleSize = 0;
+    int loadTrack = 0;
+    int keyTrack = 0;
+    /** Each track's sample reference: sampleData with sampleSize, exchanged as one value. */
+    std::array<RelaxedAtomic<const SampleReference*>, numTracks> sampleReference;
+    std::array<juce::String, numTracks> trackInst;
+    std::array<RelaxedAtomic<int>, numTracks> trackNote;
+    std::array<std::array<juce::String, numTracks>, numKitSlots> kitInst;
+    std::array<std::array<int, numTracks>, numKitSlots> kitNote {};
+    juce::String pendingName;
+    std::array<juce::TextButton, numTracks> instButton;
+    std::array<juce::String, numKitSlots> kitNames;
+    juce::TextEditor kitNameEditor { {}, 0 };
+    juce::PopupMenu instMenu;
+    juce::PopupMenu bassDrumsMenu, snaresMenu, hatsMenu, woodMenu, shellsMenu, extensionsMenu;
+    juce::PopupMenu keyMenu;
+    juce::PopupMenu styleMenu;
+    juce::PopupMenu userKitMenu;
+    int kitChoice = 0;
+    juce::MidiKeyboardState keyboardState;
+    juce::AudioProcessorValueTreeState valueTreeState;
+    juce::UndoManager undoManager;
+    PluginParameters parameters;
+    juce::AudioBuffer<float> trackBuffer;
+    juce::ApplicationProperties appProperties;
+    std::array<juce::IIRFilter, 16> trackFilter;
+    std::array<juce::Reverb, numFxTracks> trackReverb;
+    juce::Reverb::Parameters reverbParams;
+    juce::AudioFormatManager formatManager;
+    std::array<TrackSynth, numTracks> synth;
+    std::array<juce::SynthesiserSound::Ptr, numTracks> sound;
+
+    /** Shows one of the processor's popup menus and returns the chosen result ID (0 if dismissed).
+        Synchronous show() by default; tests put a chooser here instead of a display. */
+    std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu) { return menu.show(); };
+
+private:
+    /** Fills the instrument, style and trigger-note menus (once, while constructing). */
+    void fillMenus();
+
+    // ---- sound engine helpers (Tracks.cpp, Processing.cpp)
+    void renderTracks (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int numSamples);
+    juce::MidiBuffer rewrittenMidi, pieceMidi;
+    double playbackSampleRate = 44100.0;
+
+    // ---- menu, kit and state helpers (Menus.cpp, KitStore.cpp, State.cpp)
+    /** Refreshes the kits from the store and shows the user-kit menu; true when a stored kit was chosen. */
+    bool chooseStoredKit();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
+};
+
+/** The factory that JUCE's standalone wrapper calls to make the processor. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
