@@ -1,0 +1,329 @@
+// The kit store when the file system fails it: a read-only folder, a directory where the file should
+// be, a full disk. The program must go on working from the kits it holds, say nothing, and leave
+// every kit that was in the file before where it was.
+#include "EngineHarness.h"
+#include "KitTestSupport.h"
+#include "StoreKits.h"
+
+#include <fcntl.h>
+#include <functional>
+#include <linux/capability.h>
+#include <sys/mount.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+using namespace vemplor::test;
+
+namespace
+{
+juce::File storeFile()
+{
+    return kitStoreIn (scratchHome());
+}
+
+juce::File storeFolder()
+{
+    return storeFile().getParentDirectory();
+}
+
+std::vector<StoredKit> kitsUpTo (int count)
+{
+    std::vector<StoredKit> kits;
+
+    for (int k = 1; k <= count; ++k)
+        kits.push_back (kitNumber (k));
+
+    return kits;
+}
+
+/** What the store folder holds besides the store, the fault's own files excepted. */
+juce::StringArray strayFiles (const juce::StringArray& faultFiles)
+{
+    juce::StringArray names;
+
+    for (const auto& f : storeFolder().findChildFiles (juce::File::findFilesAndDirectories, false))
+        if (f != storeFile() && ! faultFiles.contains (f.getFileName()))
+            names.add (f.getFileName());
+
+    return names;
+}
+
+//==============================================================================
+/** Root ignores permission bits through two capabilities. While this lives, the calling thread (the
+    one that writes the store) gives them up from its effective set, so that a read-only folder stops
+    it as it stops any user; they stay permitted and come back afterwards. */
+class ScopedPermissionChecks
+{
+public:
+    ScopedPermissionChecks()
+    {
+        if (syscall (SYS_capget, &header, saved.data()) != 0)
+            return;
+
+        auto reduced = saved;
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        active = syscall (SYS_capset, &header, reduced.data()) == 0;
+    }
+
+    ~ScopedPermissionChecks()
+    {
+        if (active)
+            syscall (SYS_capset, &header, saved.data());
+    }
+
+private:
+    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
+    std::array<__user_cap_data_struct, 2> saved {};
+    bool active = false;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedPermissionChecks)
+};
+
+//==============================================================================
+/** One way for the file system to fail the store. */
+class Fault
+{
+public:
+    virtual ~Fault() = default;
+
+    /** Sets up what must exist before an earlier run stores its kits; false if it cannot exist here. */
+    virtual bool prepare() { return true; }
+    virtual void apply() = 0;
+    /** Whether writing the store would really fail now. */
+    virtual bool bites() const = 0;
+    virtual void remove() = 0;
+    /** Files in the store folder that belong to the fault itself. */
+    virtual juce::StringArray ownFiles() const { return {}; }
+    /** Whether the file still holds what it held before the fault (false when the fault replaced it). */
+    virtual bool keepsTheFile() const { return true; }
+};
+
+/** Can a file be created in the store folder now (from this thread)? */
+bool folderTakesNewFiles()
+{
+    const auto probe = storeFolder().getChildFile ("probe");
+    const auto fd = ::open (probe.getFullPathName().toRawUTF8(), O_CREAT | O_WRONLY, 0644);
+
+    if (fd < 0)
+        return false;
+
+    ::close (fd);
+    probe.deleteFile();
+    return true;
+}
+
+class ReadOnlyFolder : public Fault
+{
+public:
+    void apply() override
+    {
+        storeFolder().setReadOnly (true);
+        checks = std::make_unique<ScopedPermissionChecks>();
+    }
+
+    bool bites() const override { return ! folderTakesNewFiles(); }
+
+    void remove() override
+    {
+        checks.reset();
+        storeFolder().setReadOnly (false);
+    }
+
+private:
+    std::unique_ptr<ScopedPermissionChecks> checks;
+};
+
+class DirectoryInsteadOfFile : public Fault
+{
+public:
+    void apply() override
+    {
+        storeFile().deleteFile();
+        storeFile().createDirectory();
+        storeFile().getChildFile ("someone else's.txt").replaceWithText ("keep me");
+    }
+
+    bool bites() const override { return storeFile().isDirectory(); }
+
+    void remove() override
+    {
+        EXPECT_EQ (storeFile().getChildFile ("someone else's.txt").loadFileAsString(), "keep me");
+        storeFile().deleteRecursively();
+    }
+
+    bool keepsTheFile() const override { return false; }
+};
+
+/** The store folder on a tiny file system of its own, filled up to `spare` bytes. Mounting needs
+    root and a system that allows it; elsewhere the case is skipped. */
+class FullDisk : public Fault
+{
+public:
+    explicit FullDisk (off_t spareBytes) : spare (spareBytes) {}
+
+    ~FullDisk() override
+    {
+        if (mounted)
+            ::umount2 (storeFolder().getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+
+    bool prepare() override
+    {
+        storeFolder().createDirectory();
+        mounted = ::mount ("tmpfs", storeFolder().getFullPathName().toRawUTF8(), "tmpfs", 0, "size=64k") == 0;
+        return mounted;
+    }
+
+    void apply() override
+    {
+        // Filled page by page until the file system refuses more, then given back `spare` bytes.
+        const auto path = filler().getFullPathName();
+        const auto fd = ::open (path.toRawUTF8(), O_CREAT | O_WRONLY, 0644);
+        ASSERT_GE (fd, 0);
+        const std::vector<char> page (4096, 'x');
+        off_t size = 0;
+
+        for (auto written = ::write (fd, page.data(), page.size()); written > 0; written = ::write (fd, page.data(), page.size()))
+            size += written;
+
+        ASSERT_EQ (::ftruncate (fd, juce::jmax (off_t {}, size - spare)), 0);
+        ::close (fd);
+    }
+
+    bool bites() const override
+    {
+        // Room for less than one more store.
+        return storeFolder().getBytesFreeOnVolume() < juce::jmax (juce::int64 { 1 }, storeFile().getSize());
+    }
+
+    void remove() override { filler().deleteFile(); }
+
+    juce::StringArray ownFiles() const override { return { filler().getFileName() }; }
+
+private:
+    static juce::File filler() { return storeFolder().getChildFile ("filler"); }
+
+    off_t spare;
+    bool mounted = false;
+};
+
+//==============================================================================
+struct FaultCase
+{
+    const char* name;
+    std::function<std::unique_ptr<Fault>()> make;
+};
+
+// Names the case in the test's listing (ctest shows the parameter), not its bytes.
+void PrintTo (const FaultCase& faultCase, std::ostream* out)
+{
+    *out << faultCase.name;
+}
+
+class KitStoreFault : public ::testing::TestWithParam<FaultCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (storeFile().isAChildOf (scratchHome())) << "tests must never touch the real kit store";
+        storeFolder().deleteRecursively();
+    }
+};
+
+TEST_P (KitStoreFault, ProgramGoesOnQuietlyAndNoStoredKitIsLost)
+{
+    const auto fault = GetParam().make();
+
+    if (! fault->prepare())
+        GTEST_SKIP() << "this system cannot set up the fault (mounting needs root)";
+
+    constexpr int earlierKits = 3;
+    {
+        auto earlierRun = makeProcessor();
+        for (int k = 1; k <= earlierKits; ++k)
+            saveKit (*earlierRun, kitNumber (k));
+    }
+
+    const auto bytesBefore = storeFile().loadFileAsString();
+    const auto kitsBefore = fault->keepsTheFile() ? kitsUpTo (earlierKits) : std::vector<StoredKit> {};
+
+    fault->apply();
+
+    if (! fault->bites())
+    {
+        fault->remove();
+        GTEST_SKIP() << "the fault does not stop writes here";
+    }
+
+    const auto fileIsAsBefore = [&]
+    {
+        if (fault->keepsTheFile())
+        {
+            EXPECT_TRUE (storeFile().loadFileAsString() == bytesBefore)
+                << "the store changed; it now reads " << ::testing::PrintToString (kitsOf (*makeProcessor()));
+        }
+        EXPECT_EQ (strayFiles (fault->ownFiles()), juce::StringArray()) << "no temporary file may stay behind";
+    };
+
+    {
+        OfflineEngine engine;
+        auto& p = *engine;
+        MenuChooser chooser (p);
+        const CoutCapture output;
+
+        EXPECT_NO_THROW (saveKit (p, kitNumber (7)));
+        fileIsAsBefore();
+
+        EXPECT_NO_THROW ({
+            chooser.result = static_cast<int> (kitsBefore.size()) + 1;
+            p.getKits();
+        });
+
+        // The kit saved during the fault is there to use for the rest of the run.
+        auto expected = kitsBefore;
+        expected.push_back (kitNumber (7));
+        EXPECT_EQ (kitsOf (p), expected);
+        const auto loaded = kitNumber (7);
+        EXPECT_EQ (keysOf (p), std::vector<juce::String> (loaded.keys.begin(), loaded.keys.end()));
+        EXPECT_EQ (p.kitLabel.getText(), loaded.name);
+
+        EXPECT_NO_THROW ({
+            chooser.result = 1;
+            p.deleteKit();
+        });
+        expected.erase (expected.begin());
+        EXPECT_EQ (kitsOf (p), expected);
+
+        const auto block = engine.render (512, OfflineEngine::hit (p.triggerNote[0].load(), 100));
+        EXPECT_GT (peak (block, 0), 0.0f) << "the tracks still play";
+
+        EXPECT_EQ (output.text(), "");
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "no window may report the fault";
+        fileIsAsBefore();
+    }
+
+    // Quitting while the fault holds must not put a cut-off store in place either.
+    fileIsAsBefore();
+    fault->remove();
+
+    auto nextRun = makeProcessor();
+    EXPECT_EQ (kitsOf (*nextRun), kitsBefore);
+
+    // With the fault gone the store takes kits again, the earlier ones kept.
+    saveKit (*nextRun, kitNumber (8));
+    nextRun.reset();
+    auto expected = kitsBefore;
+    expected.push_back (kitNumber (8));
+    EXPECT_EQ (kitsOf (*makeProcessor()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P (
+    Faults,
+    KitStoreFault,
+    ::testing::Values (FaultCase { "ReadOnlyFolder", [] { return std::make_unique<ReadOnlyFolder>(); } },
+                       FaultCase { "StoreIsADirectory", [] { return std::make_unique<DirectoryInsteadOfFile>(); } },
+                       FaultCase { "DiskFull", [] { return std::make_unique<FullDisk> (0); } },
+                       // Room for part of the file: the write stops short instead of failing at once.
+                       FaultCase { "DiskAlmostFull", [] { return std::make_unique<FullDisk> (4096); } }),
+    [] (const ::testing::TestParamInfo<FaultCase>& faultCase) { return std::string (faultCase.param.name); });
+} // namespace

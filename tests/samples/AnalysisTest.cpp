@@ -1,0 +1,72 @@
+#include "Analysis.h"
+
+#include <gtest/gtest.h>
+
+namespace vemplor::samples::test
+{
+namespace
+{
+    constexpr double rate = 44100.0;
+
+    /** Partials (frequency, amplitude) decaying together with the given t60. */
+    Signal tone (std::initializer_list<std::array<double, 2>> partials, double seconds, double t60)
+    {
+        Signal s (static_cast<std::size_t> (seconds * rate), 0.0);
+
+        for (std::size_t i = 0; i < s.size(); ++i)
+        {
+            const auto t = static_cast<double> (i) / rate;
+
+            for (const auto& p : partials)
+                s[i] += p[1] * decayAt (t, t60) * std::sin (twoPi * p[0] * t);
+        }
+
+        return s;
+    }
+} // namespace
+
+TEST (SampleAnalysis, FundamentalIsTheLowestStrongPeak)
+{
+    struct Case
+    {
+        Signal signal;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { tone ({ { 55.0, 1.0 } }, 0.8, 1.0), 55.0 },
+        { tone ({ { 440.0, 1.0 }, { 1320.0, 0.5 } }, 0.3, 0.5), 440.0 },
+        { tone ({ { 200.0, 0.5 }, { 400.0, 1.0 } }, 0.3, 0.5), 200.0 },     // weaker fundamental still counts
+        { tone ({ { 100.0, 0.05 }, { 650.0, 1.0 } }, 0.3, 0.5), 650.0 },    // a faint low hum does not
+        { tone ({ { 2500.0, 1.0 } }, 0.1, 0.08), 2500.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.expected);
+        EXPECT_NEAR (fundamentalHz (c.signal, rate), c.expected, 0.01 * c.expected);
+    }
+}
+
+TEST (SampleAnalysis, DecayCentroidAndOnsetsMatchKnownSignals)
+{
+    const auto decaying = tone ({ { 300.0, 1.0 } }, 1.5, 0.9);
+    EXPECT_NEAR (decaySeconds (decaying, rate), 0.6, 0.015);         // -40 dB is two thirds of t60
+    EXPECT_NEAR (spectralCentroidHz (tone ({ { 3000.0, 1.0 } }, 0.5, 5.0), rate), 3000.0, 150.0);
+
+    Signal clicks (static_cast<std::size_t> (0.5 * rate), 0.0);
+
+    for (const auto at : { 0.0, 0.1, 0.22, 0.4 })
+    {
+        const auto hit = tone ({ { 1000.0, 1.0 } }, 0.08, 0.03);
+        const auto start = static_cast<std::size_t> (at * rate);
+
+        for (std::size_t i = 0; i < hit.size() && start + i < clicks.size(); ++i)
+            clicks[start + i] += hit[i];
+    }
+
+    const auto onsets = onsetTimes (clicks, rate);
+    ASSERT_EQ (onsets.size(), 4u);
+    EXPECT_NEAR (onsets[2], 0.22, 0.006);
+}
+} // namespace vemplor::samples::test
