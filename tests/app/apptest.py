@@ -125,8 +125,19 @@ class App:
             return out[0] if out else None
 
         window_id = wait_for(found, "the Vemplor window", 30)
-        geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window_id).split())
-        self.window = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+        # The window can be mapped before the wrapper sizes and centres it: wait until its geometry
+        # holds the editor and has stopped changing.
+        last = [None]
+
+        def settled():
+            geometry = dict(line.split("=") for line in xdotool("getwindowgeometry", "--shell", window_id).split())
+            now = tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+            stable = now == last[0] and now[2] >= EDITOR_W and now[3] >= EDITOR_H
+            last[0] = now
+            return now if stable else None
+
+        self.window = wait_for(lambda: (time.sleep(0.2), settled())[1], "the window to take the editor's size", 30)
         time.sleep(1.0)  # let the first paint finish
 
         # The editor's top-left: where the picture's bottom strip lines up inside the window.
