@@ -69,4 +69,43 @@ TEST (SampleAnalysis, DecayCentroidAndOnsetsMatchKnownSignals)
     ASSERT_EQ (onsets.size(), 4u);
     EXPECT_NEAR (onsets[2], 0.22, 0.006);
 }
+
+TEST (SampleAnalysis, BrightnessWeighsPowerSoAFaintSpreadOfHighsDoesNotLiftIt)
+{
+    // A body at 400 Hz under forty faint partials spread over 3-10 kHz, each 30 dB down: one hears
+    // the body, and a magnitude-weighted centroid would put it above 3 kHz.
+    Signal body = tone ({ { 400.0, 1.0 } }, 0.5, 1.0);
+
+    for (int k = 0; k < 40; ++k)
+    {
+        const auto highs = tone ({ { 3000.0 + 175.0 * k, 0.0316 } }, 0.5, 1.0);
+
+        for (std::size_t i = 0; i < body.size(); ++i)
+            body[i] += highs[i];
+    }
+
+    EXPECT_LT (spectralCentroidHz (body, rate), 900.0);
+    EXPECT_NEAR (bandPowerDecibels (body, rate, 3000.0, 10000.0), 10.0 * std::log10 (40.0 * 0.001 / 1.04), 0.5);
+    EXPECT_NEAR (bandPowerDecibels (body, rate, 0.0, 1000.0), 10.0 * std::log10 (1.0 / 1.04), 0.1);
+}
+
+TEST (SampleAnalysis, DecayRunsFromTheOnsetToTheLastTimeTheLevelIsWithin40Decibels)
+{
+    // Swells for 100 ms, then decays with t60 0.6: -40 dB comes 0.4 s after the peak, 0.5 s after
+    // the onset.
+    Signal swell (static_cast<std::size_t> (1.2 * rate), 0.0);
+
+    for (std::size_t i = 0; i < swell.size(); ++i)
+    {
+        const auto t = static_cast<double> (i) / rate;
+        const auto level = t < 0.1 ? 0.1 + 0.9 * t / 0.1 : decayAt (t - 0.1, 0.6);
+        swell[i] = level * std::sin (twoPi * 500.0 * t);
+    }
+
+    EXPECT_NEAR (decaySeconds (swell, rate), 0.5, 0.01);
+
+    // A late, isolated blip 30 dB down still counts: the level has not stayed below yet.
+    swell[static_cast<std::size_t> (0.9 * rate)] = 0.5;
+    EXPECT_NEAR (decaySeconds (swell, rate), 0.905, 0.01);
+}
 } // namespace vemplor::samples::test

@@ -20,11 +20,14 @@ namespace
     {
         const char* stem;
         Range fundamentalHz;
-        Range decaySeconds;     // to -40 dB
+        Range decaySeconds;     // from the onset to -40 dB for good
         Range centroidHz;
     };
 
-    // Pitch, ring and brightness of each family, from the drums' tunings and the kit's design.
+    // Pitch, ring and brightness of each family, from the instruments: the drums' tunings, the
+    // published mode and decay figures of the sound-design note, and recordings of the real thing.
+    // Brightness is the centroid of the whole sound's power spectrum; ring is the time from the
+    // onset until the level stays 40 dB under its peak.
     const Character characters[] = {
         // bass drums: a low fundamental that rings, weight below 400 Hz
         { "surdo",     { 45, 70 },      { 0.35, 0.8 },  { 0, 300 } },
@@ -34,34 +37,37 @@ namespace
         { "bdixexa",   { 55, 100 },     { 0.2, 0.6 },   { 0, 400 } },
         { "zab1",      { 60, 110 },     { 0.1, 0.5 },   { 0, 400 } },
         { "zab2",      { 150, 260 },    { 0.03, 0.25 }, any },
-        // hand drums
+        // hand drums: a slap or closed stroke is its 1-5 kHz crack, centroid near 1 kHz; so is
+        // the high-tuned timbal, which also rings for a few tenths of a second
         { "congao",    { 150, 250 },    { 0.1, 0.25 },  any },
-        { "congac",    { 150, 280 },    { 0.02, 0.1 },  any },
+        { "congac",    { 150, 280 },    { 0.02, 0.1 },  { 700, 1500 } },
         { "bongol",    { 280, 450 },    { 0.05, 0.19 }, any },
         { "bongoh",    { 380, 600 },    { 0.05, 0.17 }, any },
-        { "bongohi",   { 400, 700 },    { 0.03, 0.17 }, any },
-        { "timbal",    { 180, 350 },    { 0.1, 0.45 },  any },
+        { "bongohi",   { 400, 700 },    { 0.03, 0.17 }, { 700, 1500 } },
+        { "timbal",    { 180, 350 },    { 0.2, 0.45 },  { 700, 1500 } },
         { "atabaq",    { 110, 220 },    { 0.1, 0.37 },  any },
         { "tamborim",  { 450, 1000 },   { 0.02, 0.1 },  { 600, 3000 } },
         { "cajon1",    { 75, 130 },     { 0.08, 0.33 }, { 0, 600 } },
+        { "cajon2",    any,             any,            { 700, 1500 } },
         { "pandeiro2", { 100, 260 },    any,            any },
         { "panlow",    { 100, 260 },    any,            any },
         { "panlow2",   { 100, 260 },    any,            any },
         { "pancap",    { 100, 260 },    any,            any },
-        // snares: short noisy wires well above the shell
+        // snares: short noisy wires well above the shell; the caixa's wires are most of its mix
         { "caixa",     any,             { 0.02, 0.1 },  { 3000, 9000 } },
         { "cmar",      any,             { 0.03, 0.15 }, { 3000, 9000 } },
-        { "snare",     any,             { 0.06, 0.3 },  { 2500, 9000 } },
-        { "sdsamba",   any,             { 0.08, 0.43 }, { 2500, 9000 } },
+        { "snare",     any,             { 0.06, 0.3 },  { 1000, 9000 } },
+        { "sdsamba",   any,             { 0.08, 0.43 }, { 1000, 9000 } },
         { "repique",   { 300, 700 },    { 0.08, 0.4 },  any },
-        // metal
+        // metal: hats through band- and high-passes near 8-12 kHz; the crash rings for 2.5-3.2 s
+        // with its centroid at about 4-6 kHz
         { "hh",        any,             { 0.02, 0.1 },  { 7000, 16000 } },
         { "hhhigh",    any,             { 0.02, 0.12 }, { 7000, 16000 } },
         { "openh",     any,             { 0.1, 0.22 },  { 7000, 16000 } },
         { "hhixexa",   any,             { 0.05, 0.22 }, { 6000, 16000 } },
         { "hhbaiao",   any,             { 0.1, 0.36 },  { 7000, 16000 } },
         { "prato",     any,             { 0.05, 0.25 }, { 3000, 14000 } },
-        { "crash",     any,             { 2.0, 3.19 },  { 2000, 12000 } },
+        { "crash",     any,             { 2.5, 3.2 },   { 4000, 6000 } },
         { "agogo1",    { 600, 700 },    { 0.05, 0.2 },  any },
         { "agogo2",    { 800, 1050 },   { 0.05, 0.22 }, any },
         { "agocapo",   { 400, 1000 },   { 0.1, 0.5 },   any },
@@ -70,17 +76,18 @@ namespace
         { "agomar",    { 400, 1000 },   { 0.05, 0.2 },  any },
         { "cowguiro",  { 520, 620 },    { 0.3, 0.53 },  any },
         { "triloop",   { 600, 1500 },   { 0.4, 0.73 },  { 1500, 9000 } },
-        // woods: very short
-        { "clave",     { 2000, 3000 },  { 0.01, 0.1 },  any },
-        { "madeira",   { 500, 1500 },   { 0.01, 0.1 },  any },
+        // woods: a clave rings 25-100 ms, a block's hollow body near 0.8-1.2 kHz 100-150 ms; the
+        // thin sticks and shells are shorter
+        { "clave",     { 2000, 3000 },  { 0.025, 0.1 }, any },
+        { "madeira",   { 800, 1200 },   { 0.1, 0.15 },  any },
         { "aguidavi1", { 1000, 3000 },  { 0.005, 0.08 }, any },
         { "aguidavi2", { 1000, 3000 },  { 0.005, 0.08 }, any },
         { "casc",      any,             { 0.02, 0.15 }, { 1000, 6000 } },
         { "castan",    any,             { 0.005, 0.08 }, { 1000, 6000 } },
-        // shaken, scraped, clapped
+        // shaken, scraped, clapped: jingles sizzle 150-250 ms after an open stroke
         { "shaker",    any,             { 0.03, 0.2 },  { 4000, 14000 } },
-        { "choc",      any,             { 0.03, 0.17 }, { 4000, 14000 } },
-        { "pandeiro1", any,             { 0.02, 0.18 }, { 3000, 14000 } },
+        { "choc",      any,             { 0.15, 0.25 }, { 4000, 14000 } },
+        { "pandeiro1", any,             { 0.15, 0.25 }, { 3000, 14000 } },
         { "guiro",     any,             { 0.15, 0.33 }, { 1500, 6000 } },
         { "reco",      any,             { 0.15, 0.3 },  { 2500, 9000 } },
         { "claps",     any,             { 0.03, 0.25 }, { 800, 4000 } },
@@ -102,6 +109,14 @@ namespace
 
         const auto& s = shipped (stem);
         return cache[stem] = measure (s.audio, true);
+    }
+
+    Signal slice (const ShippedSample& s, double fromSeconds, double toSeconds)
+    {
+        const auto rate = static_cast<double> (s.audio.sampleRate);
+        const auto begin = std::min (s.mono.size(), static_cast<std::size_t> (fromSeconds * rate));
+        const auto end = std::min (s.mono.size(), static_cast<std::size_t> (toSeconds * rate));
+        return Signal (s.mono.begin() + static_cast<std::ptrdiff_t> (begin), s.mono.begin() + static_cast<std::ptrdiff_t> (end));
     }
 } // namespace
 
@@ -148,6 +163,55 @@ TEST (SampleCharacter, PairedInstrumentsKeepTheirIntervalsAndContrasts)
         SCOPED_TRACE (std::string (r.higher) + " over " + r.lower);
         const auto ratio = measuresOf (r.higher).*r.measure / measuresOf (r.lower).*r.measure;
         EXPECT_TRUE (r.ratio.contains (ratio)) << "ratio " << ratio;
+    }
+}
+
+TEST (SampleCharacter, CrashStaysBroadAndBrightForItsWholeLength)
+{
+    const auto& crash = shipped ("crash");
+    const auto rate = static_cast<double> (crash.audio.sampleRate);
+
+    // A gong-like crash is bright only in its first few tenths and then leaves low modes ringing.
+    for (const auto from : { 0.0, 0.5, 1.0, 1.5, 2.0 })
+    {
+        SCOPED_TRACE (from);
+        const auto centroid = spectralCentroidHz (slice (crash, from, from + 0.5), rate);
+        EXPECT_TRUE ((Range { 4000, 6000 }.contains (centroid))) << "centroid " << centroid << " Hz";
+    }
+
+    const auto& m = measuresOf ("crash");
+    EXPECT_GE (m.topDecibels - m.lowDecibels, 15.0) << "3-10 kHz " << m.topDecibels << " dB, under 1 kHz "
+                                                   << m.lowDecibels << " dB";
+}
+
+TEST (SampleCharacter, JinglesKeepSizzlingAfterTheHit)
+{
+    struct Case
+    {
+        const char* stem;
+        Range decaySeconds;
+    };
+
+    // The jingles alone, above the pandeiro's head: open strokes sizzle 150-250 ms, the slap's
+    // hand shortens them a little.
+    const Case cases[] = {
+        { "pandeiro1", { 0.15, 0.25 } }, { "pandeiro2", { 0.15, 0.25 } }, { "panlow", { 0.15, 0.25 } },
+        { "panlow2", { 0.15, 0.25 } },   { "pancap", { 0.15, 0.25 } },    { "choc", { 0.15, 0.25 } },
+        { "panhi", { 0.1, 0.25 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stem);
+        const auto& s = shipped (c.stem);
+        const auto rate = static_cast<double> (s.audio.sampleRate);
+        auto jingles = s.mono;
+
+        for (int stage = 0; stage < 2; ++stage)
+            Biquad::highPass (rate, 3000.0).processInPlace (jingles);
+
+        const auto decay = decaySeconds (jingles, rate);
+        EXPECT_TRUE (c.decaySeconds.contains (decay)) << "jingles fall 40 dB in " << decay << " s";
     }
 }
 } // namespace vemplor::samples::test

@@ -201,33 +201,55 @@ double fundamentalHz (const Signal& signal, double sampleRate)
     return fundamentalHz (signal, sampleRate, firstSoundSeconds (signal, sampleRate, 0.1) + settle, 0.25);
 }
 
+std::vector<double> powerSpectrum (const Signal& signal)
+{
+    // No window: a one-shot starts at its transient and ends in silence, and a taper would
+    // throw the attack away.
+    std::vector<std::complex<double>> buffer (nextPowerOfTwo (std::max<std::size_t> (signal.size(), 2)));
+
+    for (std::size_t i = 0; i < signal.size(); ++i)
+        buffer[i] = signal[i];
+
+    fft (buffer);
+    std::vector<double> power (buffer.size() / 2 + 1);
+
+    for (std::size_t k = 0; k < power.size(); ++k)
+        power[k] = std::norm (buffer[k]);
+
+    return power;
+}
+
 double spectralCentroidHz (const Signal& signal, double sampleRate)
 {
-    constexpr std::size_t frame = 2048;
-    std::vector<double> power (frame / 2 + 1, 0.0);
-    std::vector<std::complex<double>> buffer (frame);
-
-    for (std::size_t begin = 0; begin < signal.size(); begin += frame / 2)
-    {
-        for (std::size_t i = 0; i < frame; ++i)
-            buffer[i] = begin + i < signal.size() ? signal[begin + i] * hann (i, frame) : 0.0;
-
-        fft (buffer);
-
-        for (std::size_t k = 0; k < power.size(); ++k)
-            power[k] += std::norm (buffer[k]);
-    }
-
+    const auto power = powerSpectrum (signal);
+    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
     auto weighted = 0.0, total = 0.0;
 
     for (std::size_t k = 1; k < power.size(); ++k)
     {
-        const auto magnitude = std::sqrt (power[k]);
-        weighted += magnitude * static_cast<double> (k) * sampleRate / static_cast<double> (frame);
-        total += magnitude;
+        weighted += power[k] * static_cast<double> (k) * binHz;
+        total += power[k];
     }
 
     return total > 0.0 ? weighted / total : 0.0;
+}
+
+double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz, double highHz)
+{
+    const auto power = powerSpectrum (signal);
+    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
+    auto inBand = 0.0, total = 0.0;
+
+    for (std::size_t k = 1; k < power.size(); ++k)
+    {
+        const auto hz = static_cast<double> (k) * binHz;
+        total += power[k];
+
+        if (hz >= lowHz && hz < highHz)
+            inBand += power[k];
+    }
+
+    return total > 0.0 ? 10.0 * std::log10 (inBand / total + 1.0e-30) : -300.0;
 }
 
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels)
@@ -238,14 +260,15 @@ double decaySeconds (const Signal& signal, double sampleRate, double dropDecibel
     if (levels.empty())
         return 0.0;
 
-    const auto loudest = static_cast<std::size_t> (std::max_element (levels.begin(), levels.end()) - levels.begin());
-    auto last = loudest;
+    const auto loudest = *std::max_element (levels.begin(), levels.end());
+    std::size_t last = 0;
 
-    for (auto k = loudest; k < levels.size(); ++k)
-        if (levels[k] >= levels[loudest] - dropDecibels)
+    for (std::size_t k = 0; k < levels.size(); ++k)
+        if (levels[k] >= loudest - dropDecibels)
             last = k;
 
-    return static_cast<double> ((last + 1 - loudest) * blockSize) / sampleRate;
+    const auto end = static_cast<double> (std::min (signal.size(), (last + 1) * blockSize)) / sampleRate;
+    return std::max (0.0, end - firstSoundSeconds (signal, sampleRate, 0.1));
 }
 
 double firstSoundSeconds (const Signal& signal, double sampleRate, double fraction)
@@ -312,6 +335,8 @@ Measures measure (const PcmAudio& audio, bool estimateFundamental)
     m.fundamentalHz = estimateFundamental ? fundamentalHz (mono, rate) : 0.0;
     m.centroidHz = spectralCentroidHz (mono, rate);
     m.decaySeconds = decaySeconds (mono, rate);
+    m.lowDecibels = bandPowerDecibels (mono, rate, 0.0, 1000.0);
+    m.topDecibels = bandPowerDecibels (mono, rate, 3000.0, 10000.0);
     return m;
 }
 } // namespace vemplor::samples

@@ -29,10 +29,18 @@ double fundamentalHz (const Signal& signal, double sampleRate, double startSecon
     sound, sooner for very short sounds). */
 double fundamentalHz (const Signal& signal, double sampleRate);
 
-/** Centre of gravity of the long-term magnitude spectrum. */
+/** Power spectrum of the whole signal in one transform, bins 0 to Nyquist. */
+std::vector<double> powerSpectrum (const Signal& signal);
+
+/** Centre of gravity of the whole signal's power spectrum: the brightness one hears, which a faint
+    spread of highs does not lift the way it lifts a magnitude-weighted centroid. */
 double spectralCentroidHz (const Signal& signal, double sampleRate);
 
-/** Seconds from the loudest 5 ms block to the last block within `dropDecibels` of it. */
+/** Share of the whole signal's power between the two frequencies, in dB (0 is all of it). */
+double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz, double highHz);
+
+/** Seconds from the onset (the first sample at a tenth of the peak) to the end of the last 5 ms
+    block within `dropDecibels` of the loudest block: after it the level stays below. */
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels = 40.0);
 
 /** Time of the first sample whose magnitude reaches `fraction` of the peak. */
@@ -47,8 +55,10 @@ struct Measures
     double peakDecibels = 0.0;
     double rmsDecibels = 0.0;
     double fundamentalHz = 0.0;     // 0 when not estimated
-    double centroidHz = 0.0;
-    double decaySeconds = 0.0;      // to -40 dB
+    double centroidHz = 0.0;        // of the power spectrum
+    double decaySeconds = 0.0;      // from the onset to -40 dB for good
+    double lowDecibels = 0.0;       // share of power below 1 kHz
+    double topDecibels = 0.0;       // share of power in 3-10 kHz
 };
 
 Measures measure (const PcmAudio& audio, bool estimateFundamental);

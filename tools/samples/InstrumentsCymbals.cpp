@@ -106,30 +106,34 @@ Stereo prato (const Context& c)
 
 Stereo crash (const Context& c)
 {
-    // A cloud of inharmonic modes, log-spaced from 300 Hz; the low ones ring longest
-    // (t60 falling with the square root of frequency) and swell in over the first 0.3 s.
-    Stereo out (c.frames);
-    Signal cloud (out[0].size(), 0.0);
+    // A thin bronze plate has thousands of modes above 1 kHz: hundreds of inharmonic partials,
+    // strongest from 3 to 10 kHz, over a noise wash through the same band, so that no single one
+    // stands out. Everything rings with a t60 of about five seconds, the top only a little shorter
+    // than the middle, and the few partials under 1 kHz are weak and die before the wash. The stick adds a
+    // broadband splash in the first tens of milliseconds.
+    Signal plate (static_cast<std::size_t> (c.frames), 0.0);
     auto random = c.random (1);
-    constexpr int modeCount = 72;
-    const auto lowest = 300.0, highest = 20000.0;
+    constexpr int modeCount = 400;
+    const auto lowest = 400.0, highest = 16000.0;
 
     for (int m = 0; m < modeCount; ++m)
     {
-        const auto position = (m + 0.5 * random.nextBipolar() + 0.5) / modeCount;
+        const auto position = (m + random.nextDouble()) / modeCount;
         const auto frequency = lowest * std::pow (highest / lowest, position);
-        const auto t60 = std::fmax (0.35, 3.8 * std::pow (frequency / lowest, -0.5));
-        const auto gain = std::pow (frequency / 1000.0, -0.2) * (0.5 + 0.5 * random.nextDouble());
-        const auto swell = frequency < 1500.0 ? 0.75 : 0.0;
+        const auto octavesFromCentre = std::log2 (frequency / 4000.0);
+        const auto spread = octavesFromCentre < 0.0 ? 1.6 : 1.1;
+        const auto aboveBody = frequency * frequency / (frequency * frequency + 800.0 * 800.0);
+        const auto gain = std::exp (-0.5 * octavesFromCentre * octavesFromCentre / (spread * spread)) * aboveBody
+                        * (0.4 + 0.6 * random.nextDouble());
+        const auto t60 = random.vary (5.4 - 0.3 * std::log2 (frequency / 1000.0), 0.15) * aboveBody;
         const auto step = decayPerSample (t60, c.sampleRate);
         const auto increment = twoPi * frequency / c.sampleRate;
         auto angle = twoPi * random.nextDouble();
         auto level = gain;
 
-        for (std::size_t i = 0; i < cloud.size(); ++i)
+        for (auto& sample : plate)
         {
-            const auto t = static_cast<double> (i) / c.sampleRate;
-            cloud[i] += level * (1.0 - swell * std::exp (-t / 0.1)) * std::sin (angle);
+            sample += level * std::sin (angle);
             angle += increment;
 
             if (angle > twoPi)
@@ -139,13 +143,13 @@ Stereo crash (const Context& c)
         }
     }
 
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        auto noise = c.random (static_cast<std::uint64_t> (ch) + 2);
-        addNoise (out[ch], noise, c.sampleRate, { 0.0, 0.0, 0.30 }, 0.5, bandFilters (c.sampleRate, 1500.0, 0.0));
-    }
-
-    out.addCentre (cloud, 0.12);
+    Stereo out (c.frames);
+    out.addCentre (plate, 0.018);
+    auto wash = c.random (2);
+    auto splash = c.random (3);
+    addNoise (out[0], wash, c.sampleRate, { 0.0005, 0.0, 5.0 }, 0.55, bandFilters (c.sampleRate, 1500.0, 10000.0));
+    addNoise (out[0], splash, c.sampleRate, { 0.0, 0.0, 0.08 }, 0.6, bandFilters (c.sampleRate, 1200.0, 0.0));
+    out[1] = out[0];
     return out;
 }
 } // namespace vemplor::samples::instruments

@@ -45,8 +45,11 @@ Stereo congaOpen (const Context& c)
 
 Stereo congaClosed (const Context& c)
 {
-    auto s = handStrike (215.0, handModes ({ 1.0, 0.7, 0.5, 0.35, 0.25 }, 0.08, 0.4), 0.30);
-    s.noise[0].envelope.t60 = 0.02;
+    // A slap: the cupped hand mutes the fundamental at once and leaves a 1-5 kHz crack, with the
+    // upper head modes it throws up, as what one hears.
+    auto s = handStrike (215.0, handModes ({ 0.55, 0.6, 0.55, 0.45, 0.4, 0.3, 0.25, 0.2 }, 0.07, 0.3), 4.0);
+    s.attack = 0.0006;
+    s.noise[0] = { 2.4, 1000.0, 5000.0, { 0.0003, 0.004, 0.025 } };
     return renderStrike (c, s);
 }
 
@@ -74,8 +77,17 @@ Stereo bongoSlap (const Context& c)
 
 Stereo timbal (const Context& c)
 {
-    auto s = handStrike (235.0, handModes ({ 1.0, 0.7, 0.45, 0.3, 0.2, 0.15, 0.1 }, 0.34, 0.5), 0.25);
-    s.noise[0] = { 0.25, 1200.0, 6000.0, { 0.0005, 0.0, 0.018 } };
+    // Tuned high, a thin synthetic head on a light conical shell, played with open slaps: strong
+    // upper head modes and a bright shell ring over the crack, all ringing for a few tenths.
+    auto modes = handModes ({ 0.6, 0.7, 0.7, 0.6, 0.55, 0.55, 0.5, 0.5, 0.45, 0.4, 0.4, 0.35 }, 0.42, 0.2);
+    modes.push_back ({ 4.7, 0.6, 0.24 });
+    modes.push_back ({ 6.1, 0.7, 0.2 });
+    modes.push_back ({ 8.3, 0.55, 0.16 });
+    modes.push_back ({ 11.2, 0.4, 0.12 });
+
+    auto s = handStrike (250.0, std::move (modes), 2.0);
+    s.attack = 0.0008;
+    s.noise[0] = { 2.0, 1000.0, 6000.0, { 0.0003, 0.003, 0.03 } };
     s.drive = 1.2;
     return renderStrike (c, s);
 }

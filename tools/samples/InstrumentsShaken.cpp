@@ -27,7 +27,8 @@ namespace
         double membraneT60;
         double slap;            // 1-5 kHz burst of a slap
         double jingleGain;
-        double jingleT60;
+        double jingleT60;      // of the stroke's energy; the rattle falls about three times as fast,
+                               // so 0.45 s keeps the jingles sizzling for some 160 ms
         double lower = 1.0;     // scales the jingle resonances
     };
 
@@ -62,17 +63,17 @@ namespace
     }
 } // namespace
 
-Stereo pandeiroJingles (const Context& c)   { return renderPandeiro (c, { 210.0, 0.25, 0.06, 0.0, 1.0, 0.10 }); }
-Stereo pandeiroOpen (const Context& c)      { return renderPandeiro (c, { 160.0, 1.0, 0.22, 0.0, 0.18, 0.12 }); }
-Stereo pandeiroSlap (const Context& c)      { return renderPandeiro (c, { 230.0, 0.8, 0.08, 1.5, 0.4, 0.10 }); }
-Stereo pandeiroLow (const Context& c)       { return renderPandeiro (c, { 140.0, 1.0, 0.22, 0.0, 0.14, 0.10 }); }
-Stereo pandeiroLowSecond (const Context& c) { return renderPandeiro (c, { 125.0, 1.0, 0.25, 0.0, 0.12, 0.11 }); }
-Stereo pandeiroCapoeira (const Context& c)  { return renderPandeiro (c, { 120.0, 1.0, 0.22, 0.0, 0.2, 0.16, 0.86 }); }
+Stereo pandeiroJingles (const Context& c)   { return renderPandeiro (c, { 210.0, 0.25, 0.06, 0.0, 1.0, 0.45 }); }
+Stereo pandeiroOpen (const Context& c)      { return renderPandeiro (c, { 160.0, 1.0, 0.22, 0.0, 0.08, 0.5 }); }
+Stereo pandeiroSlap (const Context& c)      { return renderPandeiro (c, { 230.0, 0.8, 0.08, 1.5, 0.25, 0.3 }); }
+Stereo pandeiroLow (const Context& c)       { return renderPandeiro (c, { 140.0, 1.0, 0.22, 0.0, 0.065, 0.45 }); }
+Stereo pandeiroLowSecond (const Context& c) { return renderPandeiro (c, { 125.0, 1.0, 0.25, 0.0, 0.055, 0.5 }); }
+Stereo pandeiroCapoeira (const Context& c)  { return renderPandeiro (c, { 120.0, 1.0, 0.22, 0.0, 0.09, 0.55, 0.86 }); }
 
 Stereo chocalho (const Context& c)
 {
     ParticleModel m;
-    m.energy = [] (double t) { return t < 0.005 ? 0.4 + 0.6 * t / 0.005 : Envelope { 0.0, 0.03, 0.11 }.at (t - 0.005); };
+    m.energy = [] (double t) { return t < 0.005 ? 0.4 + 0.6 * t / 0.005 : Envelope { 0.0, 0.03, 0.38 }.at (t - 0.005); };
     m.collisionsPerSecond = 6000.0;
     m.resonances = { { 5600.0, 1.0, 0.03 }, { 8100.0, 0.9, 0.03 }, { 3500.0, 0.4, 0.02 }, { 11000.0, 0.5, 0.02 } };
 

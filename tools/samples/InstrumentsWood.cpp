@@ -1,4 +1,4 @@
-// Woods: clave, wood block, aguidavi sticks, cáscara and castanets. All short and dry.
+// Woods: clave, wood block, aguidavi sticks, cáscara and castanets. Short and dry but for the hollow block.
 #include "Instruments.h"
 #include "Strike.h"
 
@@ -31,9 +31,10 @@ Stereo clave (const Context& c)
 
 Stereo woodBlock (const Context& c)
 {
-    // The hollow block adds a longer cavity ring near the bar's fundamental.
+    // The hollow block's main resonance is coupled to its cavity and rings far longer than a
+    // solid bar's fundamental; the bar's upper modes still die within tens of milliseconds.
     auto s = woodBar (850.0, 1.0, 0.25);
-    s.modes.push_back ({ 1.006, 0.35, 0.08 });
+    s.modes[0] = { 1.0, 1.0, 0.19 };
     return renderStrike (c, s);
 }
 

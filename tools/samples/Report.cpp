@@ -9,9 +9,11 @@ namespace vemplor::samples
 {
 bool printReport (std::ostream& out, const std::optional<std::filesystem::path>& folder)
 {
-    char line[160];
-    std::snprintf (line, sizeof (line), "%-10s %2s %6s %7s %8s %8s %8s %9s %9s\n", "stem", "ch", "rate", "frames",
-                   "peak dB", "rms dB", "f0 Hz", "cent Hz", "-40dB ms");
+    // Centroid and bands are of the power spectrum of the whole mono sum; the decay runs from the
+    // onset until the level stays 40 dB under its peak.
+    char line[200];
+    std::snprintf (line, sizeof (line), "%-10s %2s %6s %7s %8s %8s %8s %9s %9s %8s %8s\n", "stem", "ch", "rate",
+                   "frames", "peak dB", "rms dB", "f0 Hz", "cent Hz", "-40dB ms", "<1k dB", "3-10k dB");
     out << line;
     bool allRead = true;
 
@@ -42,9 +44,9 @@ bool printReport (std::ostream& out, const std::optional<std::filesystem::path>&
         if (description.pitched)
             std::snprintf (f0, sizeof (f0), "%.1f", m.fundamentalHz);
 
-        std::snprintf (line, sizeof (line), "%-10s %2d %6d %7d %8.2f %8.2f %8s %9.0f %9.0f\n", description.stem,
-                       audio->channels, audio->sampleRate, audio->frames(), m.peakDecibels, m.rmsDecibels, f0,
-                       m.centroidHz, 1000.0 * m.decaySeconds);
+        std::snprintf (line, sizeof (line), "%-10s %2d %6d %7d %8.2f %8.2f %8s %9.0f %9.0f %8.1f %8.1f\n",
+                       description.stem, audio->channels, audio->sampleRate, audio->frames(), m.peakDecibels,
+                       m.rmsDecibels, f0, m.centroidHz, 1000.0 * m.decaySeconds, m.lowDecibels, m.topDecibels);
         out << line;
     }
 
