@@ -144,13 +144,17 @@ public:
         Synchronous show() by default; tests put a chooser here instead of a display. */
     std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu) { return menu.show(); };
 
+    /** Called by every rebuild of track 1..8 between making its sound and exchanging it. Empty in the
+        program; tests hold a rebuild here while the other thread changes the track. */
+    std::function<void (int track)> beforeSoundExchange;
+
 private:
     /** Fills the instrument, style and trigger-note menus (once, while constructing). */
     void fillMenus();
 
     // ---- sound engine helpers (Tracks.cpp, Processing.cpp)
     void renderTracks (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int numSamples);
-    juce::MidiBuffer rewrittenMidi, pieceMidi;
+    juce::MidiBuffer incomingMidi, rewrittenMidi, pieceMidi;
     double playbackSampleRate = 44100.0;
 
     // ---- menu, kit and state helpers (Menus.cpp, KitStore.cpp, State.cpp)

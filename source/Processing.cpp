@@ -29,6 +29,7 @@ void MultiOutSynth::prepareToPlay (double sampleRate, int samplesPerBlock)
     trackBuffer.setSize (2, samplesPerBlock);
     playbackSampleRate = sampleRate;
 
+    incomingMidi.ensureSize (midiScratchBytes);
     rewrittenMidi.ensureSize (midiScratchBytes);
     pieceMidi.ensureSize (midiScratchBytes);
 }
@@ -41,9 +42,16 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
     trackBuffer.clear();
     buffer.clear();
 
-    keyboardState.processNextMidiBuffer (midi, 0, numSamples, true);
-
+    // Nothing is added to the caller's buffer: its storage is not reserved and would grow on the audio
+    // thread. The block's MIDI and the pad notes are gathered in the processor's own reserved buffers.
+    incomingMidi.clear();
     for (const auto metadata : midi)
+        incomingMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+
+    keyboardState.processNextMidiBuffer (incomingMidi, 0, numSamples, true);
+    rewrittenMidi.clear();
+
+    for (const auto metadata : incomingMidi)
     {
         // Only note-ons (three bytes) are rewritten; the rest pass unchanged, longer ones such as
         // SysEx as raw bytes, so that no message has to copy them onto the heap.
@@ -87,14 +95,11 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
         rewrittenMidi.addEvent (message, metadata.samplePosition);
     }
 
-    midi.swapWith (rewrittenMidi);
-    rewrittenMidi.clear();
-
     const auto pieceSize = trackBuffer.getNumSamples();
 
     if (numSamples <= pieceSize)
     {
-        renderTracks (buffer, midi, numSamples);
+        renderTracks (buffer, rewrittenMidi, numSamples);
     }
     else if (pieceSize > 0)
     {
@@ -110,7 +115,7 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
             // The last piece also takes any event stamped past the block's end, as a whole block would.
             const auto isLast = start + length == numSamples;
             pieceMidi.clear();
-            pieceMidi.addEvents (midi, start, isLast ? -1 : length, -start);
+            pieceMidi.addEvents (rewrittenMidi, start, isLast ? -1 : length, -start);
             renderTracks (piece, pieceMidi, length);
         }
 

@@ -176,6 +176,14 @@ std::vector<AllocationCase> allocationCases()
               allTracksEvery (2, m, k);
           },
           false },
+        // Busier blocks over time, as a player's buffer sees them: up to 64 hits a block.
+        { "BusierBlocksOverTime", 512, [] (MultiOutSynth&, juce::MidiBuffer& m, int k)
+          {
+              for (int h = 0; h < juce::jmin (64, 1 + k / 4); ++h)
+                  m.addEvent (juce::MidiMessage::noteOn (1, notes[static_cast<size_t> (h % 8)], static_cast<juce::uint8> (80)), h * 8);
+          },
+          false,
+          0 },
         // Nothing to grow into on the first blocks after prepareToPlay either.
         { "FromTheFirstBlock", 512, [] (MultiOutSynth&, juce::MidiBuffer& m, int)
           {
@@ -213,8 +221,6 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
     engine->keyboardState.processNextMidiBuffer (first, 0, 1, false);
 
     juce::AudioBuffer<float> buffer (2, c.blockLength);
-    juce::MidiBuffer midi;
-    midi.ensureSize (4096);
 
     // Warm-up with the same pattern: JUCE's containers reach their working sizes here.
     const auto warmUpBlocks = c.warmUpBlocks;
@@ -223,6 +229,9 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
 
     for (int k = 0; k < warmUpBlocks + countedBlocks; ++k)
     {
+        // A fresh buffer with no room reserved, filled outside the count: the processor must not
+        // rely on its caller's storage, which the player never reserves.
+        juce::MidiBuffer midi;
         c.before (*engine, midi, k);
 
         countingHere = k >= warmUpBlocks;
@@ -230,8 +239,6 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
         engine->processBlock (buffer, midi);
         counted += allocations.load() - start;
         countingHere = false;
-
-        midi.clear();
     }
 
     if (c.mayAllocate)
