@@ -3,12 +3,24 @@
 #include <array>
 #include <span>
 
-void TrackSynth::exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder)
+juce::uint32 TrackSynth::beginRebuild() noexcept
+{
+    // Acquire and release: a rebuild that starts after another thread changed the inputs and began
+    // its own rebuild reads those new inputs.
+    return lastRebuild.fetch_add (1, std::memory_order_acq_rel) + 1;
+}
+
+bool TrackSynth::exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder, juce::uint32 ticket)
 {
     juce::SynthesiserSound::Ptr previous;
 
     {
         const juce::ScopedLock sl (lock);
+
+        // A newer rebuild exchanges its own sound, before or after this one; a stale sound never stays.
+        if (lastRebuild.load (std::memory_order_acquire) != ticket)
+            return false;
+
         previous = std::move (holder);
 
         if (getNumSounds() > 0)
@@ -20,6 +32,7 @@ void TrackSynth::exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::Synt
 
     // If no voice still plays it, the old sample is freed here, with no block waiting on the lock.
     previous = nullptr;
+    return true;
 }
 
 // The same choice of voice as juce::Synthesiser's default: the candidates ordered oldest first, the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <juce_audio_basics/juce_audio_basics.h>
 
 /** One track's sampler. Adds what the track needs on top of juce::Synthesiser: exchanging its single
@@ -8,10 +9,15 @@
 class TrackSynth : public juce::Synthesiser
 {
 public:
+    /** Starts a rebuild of the track's sound and returns its ticket. Call it before reading what the
+        sound is built from; whoever changes those inputs starts a rebuild of their own afterwards. */
+    juce::uint32 beginRebuild() noexcept;
+
     /** Removes the current sound (if any), stores the new one in holder and adds it, all while holding
-        the rendering lock: no block renders in between and two exchanges never interleave. The sound
-        that holder named before is released only after the lock is let go. */
-    void exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder);
+        the rendering lock: no block renders in between and two exchanges never interleave. When a
+        rebuild began after the one holding this ticket, its inputs are newer: nothing changes and the
+        result is false. The sound that holder named before is released only after the lock is let go. */
+    bool exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder, juce::uint32 ticket);
 
     /** The lock that rendering and the sound list take; hold it to look at the sounds from another thread. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }
@@ -21,4 +27,8 @@ public:
 
 protected:
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound*, int midiChannel, int midiNoteNumber) const override;
+
+private:
+    // Rebuilds run on both threads; only the newest one started may exchange its sound.
+    std::atomic<juce::uint32> lastRebuild { 0 };
 };

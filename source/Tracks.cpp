@@ -39,6 +39,7 @@ void MultiOutSynth::updateReader (int track)
 {
     jassert (track >= 1 && track <= numTracks);
     const auto i = static_cast<size_t> (track - 1);
+    const auto ticket = synth[i].beginRebuild();
 
     const auto note = trackNote[i].load();
     triggerNote[i] = note;
@@ -62,8 +63,14 @@ void MultiOutSynth::updateReader (int track)
         notes.setBit (note);
 
     // The sound copies the sample into its own buffer here, before any lock is taken.
-    juce::SynthesiserSound::Ptr newSound (new juce::SamplerSound ("Voice", *reader, notes, note - parameters.pitch[i].load(), 0.0, 2.0, 10.0));
+    // Only a playable note ever needs its root; the others cannot sound, and subtracting the pitch
+    // from a stored value near the int limits would overflow.
+    const auto rootNote = notes.isZero() ? note : note - parameters.pitch[i].load();
+    juce::SynthesiserSound::Ptr newSound (new juce::SamplerSound ("Voice", *reader, notes, rootNote, 0.0, 2.0, 10.0));
     reader.reset();
 
-    synth[i].exchangeSound (std::move (newSound), sound[i]);
+    if (beforeSoundExchange)
+        beforeSoundExchange (track);
+
+    synth[i].exchangeSound (std::move (newSound), sound[i], ticket);
 }

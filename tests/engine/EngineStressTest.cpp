@@ -3,6 +3,7 @@
 #include "EngineHarness.h"
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 namespace
@@ -67,5 +68,86 @@ TEST (EngineStress, RebuildsOnBothThreadsLeaveEveryTrackItsOneSound)
 
     EXPECT_EQ (audioViolations.load(), 0);
     EXPECT_EQ (vemplor::test::tracksWithoutTheirOneSound (p), 0);
+}
+
+// The audio thread's rebuild after a pitch change has made its sound but not yet exchanged it when
+// the message thread gives the track a new note or instrument and rebuilds it too. Whichever order
+// the two exchanges take, the track must end up with the sound of its current inputs.
+TEST (EngineStress, RebuildOvertakenByANewerOneIsDropped)
+{
+    struct Change
+    {
+        const char* name;
+        std::function<void (MultiOutSynth&)> apply;
+        int finalNote;
+    };
+
+    const std::vector<Change> changes {
+        { "trigger note from the key menu", [] (MultiOutSynth& p)
+          {
+              p.showMenu = [] (juce::PopupMenu&) { return 26; }; // note 60
+              p.openKeyClicked (3);
+          },
+          60 },
+        { "instrument from a kit", [] (MultiOutSynth& p)
+          {
+              p.trackInst[2] = "Crash";
+              p.trackPlay();
+          },
+          40 },
+    };
+
+    constexpr int pitch = 2;
+    constexpr int blockSize = 512;
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        vemplor::test::OfflineEngine engine (44100.0, blockSize);
+        auto& p = *engine;
+        p.parameters.pitch[2] = pitch;
+
+        std::atomic<bool> holdNext { true }, held { false }, resume { false };
+        p.beforeSoundExchange = [&] (int track)
+        {
+            if (track != 3 || ! holdNext.exchange (false))
+                return;
+            held = true;
+            while (! resume)
+                std::this_thread::yield();
+        };
+
+        // Block 1 on the audio thread: the hit on note 40 finds the pitch changed and rebuilds.
+        juce::AudioBuffer<float> first (2, blockSize);
+        std::thread audio ([&]
+        {
+            auto midi = vemplor::test::OfflineEngine::hit (40, 100);
+            p.processBlock (first, midi);
+        });
+
+        while (! held)
+            std::this_thread::yield();
+
+        change.apply (p);
+        resume = true;
+        audio.join();
+        p.beforeSoundExchange = nullptr;
+
+        ASSERT_EQ (p.trackNote[2].load(), change.finalNote);
+        EXPECT_EQ (vemplor::test::tracksWithoutTheirOneSound (p), 0);
+        EXPECT_TRUE (p.sound[2]->appliesToNote (change.finalNote));
+        const auto rest = engine.render (4 * blockSize, vemplor::test::OfflineEngine::hit (change.finalNote, 100));
+
+        // The same blocks on a processor that had the final inputs from the start.
+        vemplor::test::OfflineEngine reference (44100.0, blockSize);
+        change.apply (*reference);
+        reference->parameters.pitch[2] = pitch;
+        const auto referenceFirst = reference.render (blockSize, vemplor::test::OfflineEngine::hit (40, 100));
+        const auto referenceRest = reference.render (4 * blockSize, vemplor::test::OfflineEngine::hit (change.finalNote, 100));
+
+        EXPECT_LT (vemplor::test::maxDifference (first, referenceFirst), 1.0e-6f);
+        EXPECT_LT (vemplor::test::maxDifference (rest, referenceRest), 1.0e-6f);
+        EXPECT_GT (vemplor::test::peak (rest, 0), 0.01f);
+    }
 }
 } // namespace

@@ -1,5 +1,7 @@
 #include "KitTestSupport.h"
 
+#include <limits>
+
 using namespace vemplor::test;
 
 namespace
@@ -355,6 +357,38 @@ TEST_F (KitStore, LoadingAKitWithoutNoteKeysGivesTheTracksNoteZero)
 
     for (const auto& note : p->triggerNote)
         EXPECT_EQ (note.load(), 0);
+}
+
+TEST_F (KitStore, KitWithNotesNearTheIntLimitsLoadsWithThoseTracksSilent)
+{
+    const std::vector<int> notes { std::numeric_limits<int>::min() + 1, std::numeric_limits<int>::max(), 40, -3,
+                                   std::numeric_limits<int>::min() + 5, std::numeric_limits<int>::max() - 5, 47, 131 };
+    std::vector<std::pair<juce::String, juce::String>> entries { { "popnum", "1" }, { "kitname0", "Extremes" } };
+    for (int t = 0; t < 8; ++t)
+    {
+        entries.emplace_back ("0tr" + juce::String (t), kitNumber (1).keys[static_cast<size_t> (t)]);
+        entries.emplace_back ("0note" + juce::String (t), juce::String (notes[static_cast<size_t> (t)]));
+    }
+    writeStore (entries);
+
+    auto p = makeProcessor();
+    // Up on the even tracks, down on the odd ones: each extreme meets the pitch that pushes it further.
+    for (int t = 0; t < 8; ++t)
+    {
+        auto* parameter = p->valueTreeState.getParameter ("pitch" + juce::String (t + 1));
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (t % 2 == 0 ? 6.0f : -6.0f));
+    }
+
+    MenuChooser chooser (*p, 1);
+    p->getKits();
+
+    EXPECT_EQ (notesOf (*p), notes);
+    for (size_t t = 0; t < 8; ++t)
+    {
+        EXPECT_EQ (p->triggerNote[t].load(), notes[t]);
+        const auto playable = juce::isPositiveAndBelow (notes[t], 128);
+        EXPECT_EQ (p->sound[t]->appliesToNote (playable ? notes[t] : 0), playable) << "track " << t + 1;
+    }
 }
 
 TEST_F (KitStore, UnreadableFileCountsAsEmptyAndTheNextSaveRewritesIt)

@@ -1,5 +1,7 @@
 #include "KitTestSupport.h"
 
+#include <limits>
+
 using namespace vemplor::test;
 
 namespace
@@ -374,4 +376,30 @@ TEST (ProcessorStateHardening, TextInAnyLanguageStillRestores)
     auto restored = vemplor::test::makeProcessor();
     restored->setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
     EXPECT_EQ (restored->kitLabel.getText(), p->kitLabel.getText());
+}
+
+TEST (ProcessorStateHardening, NotesNearTheIntLimitsLeaveTheirTrackSilent)
+{
+    constexpr auto lowest = std::numeric_limits<int>::min() + 1;
+    constexpr auto highest = std::numeric_limits<int>::max();
+
+    for (const auto note : { lowest, lowest + 6, highest, highest - 6, -1, 128 })
+    {
+        for (const auto pitch : { 6, -6 })
+        {
+            SCOPED_TRACE ("note " + juce::String (note) + ", pitch " + juce::String (pitch));
+            auto p = makeProcessor();
+            auto* parameter = p->valueTreeState.getParameter ("pitch2");
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (static_cast<float> (pitch)));
+            ASSERT_EQ (p->parameters.pitch[1].load(), pitch);
+
+            auto xml = xmlOf (*p);
+            xml->setAttribute ("note1", note);
+            restore (*p, pack (*xml));
+
+            EXPECT_EQ (p->triggerNote[1].load(), note);
+            for (int midiNote = 0; midiNote < 128; ++midiNote)
+                EXPECT_FALSE (p->sound[1]->appliesToNote (midiNote)) << midiNote;
+        }
+    }
 }
