@@ -27,8 +27,8 @@ namespace
         double membraneT60;
         double slap;            // 1-5 kHz burst of a slap
         double jingleGain;
-        double jingleT60;      // of the stroke's energy; the rattle falls about three times as fast,
-                               // so 0.45 s keeps the jingles sizzling for some 160 ms
+        double jingleT60;       // of the stroke's energy; the rattle falls about three times as fast,
+                                // so 0.45 s keeps the jingles sizzling for some 160 ms
         double lower = 1.0;     // scales the jingle resonances
     };
 
