@@ -49,8 +49,8 @@ void setAsideUnreadableStore (const juce::File& file)
     put the cut-off file in place of the store, losing every kit; so the store is written here, and
     the properties file is told that nothing is pending, also after a failure, so that neither its
     timer nor its destructor writes the store that way. What failed to reach the disk stays in memory
-    and goes with the next save or delete. */
-void writeWholeStore (juce::PropertiesFile& store)
+    and goes with the next save or delete. True when the whole store is on disk. */
+bool writeWholeStore (juce::PropertiesFile& store)
 {
     store.setNeedsToBeSaved (false);
 
@@ -58,7 +58,7 @@ void writeWholeStore (juce::PropertiesFile& store)
     const auto text = store.createXml ("PROPERTIES")->toString();
 
     if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
-        return;
+        return false;
 
     juce::TemporaryFile written (file);
     {
@@ -66,15 +66,65 @@ void writeWholeStore (juce::PropertiesFile& store)
         juce::FileOutputStream out (written.getFile(), 0);
 
         if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return;
+            return false;
 
         out.flush();
 
         if (out.getStatus().failed())
-            return;
+            return false;
     }
 
-    written.overwriteTargetFileWithTemporary();
+    return written.overwriteTargetFileWithTemporary();
+}
+
+/** Brings the in-memory store up to the file as it is on disk now, which another copy of the program
+    may have written since. A file that cannot be read leaves what is in memory as it was: a file the
+    reader must not see is set aside as at start, and anything else that fails to load (a directory,
+    an empty or cut-off file) would otherwise leave an empty store to be written over every kit. */
+void reloadStore (juce::PropertiesFile& store)
+{
+    const auto file = store.getFile();
+    setAsideUnreadableStore (file);
+
+    if (! file.existsAsFile())
+        return;
+
+    const auto kept = store.getAllProperties();
+    store.getAllProperties().clear();
+
+    if (! store.reload() || store.getAllProperties().size() == 0)
+        store.getAllProperties() = kept;
+}
+
+/** Holds the kit store's inter-process lock while it lives; re-entrant within one processor. */
+class ScopedStoreLock
+{
+public:
+    explicit ScopedStoreLock (juce::InterProcessLock* l)
+        // Another copy holds the lock only while it reads, changes and writes the file. Should it
+        // never let go, the change goes ahead unlocked rather than being lost.
+        : lock (l), entered (l != nullptr && l->enter (5000))
+    {
+    }
+
+    ~ScopedStoreLock()
+    {
+        if (entered)
+            lock->exit();
+    }
+
+private:
+    juce::InterProcessLock* lock;
+    bool entered;
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedStoreLock)
+};
+
+/** The lock's name stands for the store's path, so copies of the program that share a store share
+    the lock, and other users or other homes never wait on it. */
+juce::String storeLockName (const juce::File& store)
+{
+    return "Vemplor-kits-" + juce::String::toHexString (store.getFullPathName().hashCode64());
 }
 
 /** The slot a user-kit menu result names, or -1 when it names none of the stored kits. */
@@ -102,6 +152,7 @@ void MultiOutSynth::initProperties()
 
     setAsideUnreadableStore (options.getDefaultFile());
     appProperties.setStorageParameters (options);
+    storeLock = std::make_unique<juce::InterProcessLock> (storeLockName (options.getDefaultFile()));
 
     const auto file = storeOf (appProperties).getFile();
 
@@ -111,7 +162,13 @@ void MultiOutSynth::initProperties()
 
 void MultiOutSynth::retrievePop()
 {
+    const ScopedStoreLock lock (storeLock.get());
     auto& store = storeOf (appProperties);
+
+    // Kits that did not reach the disk are newer than the file, which would lose them.
+    if (! storeIsAheadOfFile)
+        reloadStore (store);
+
     const auto count = storedKitCount (store);
     userKitMenu.clear();
 
@@ -170,6 +227,8 @@ void MultiOutSynth::getKitArray()
 
 void MultiOutSynth::savingKits()
 {
+    // From reading the store to writing it, no other copy of the program changes it.
+    const ScopedStoreLock lock (storeLock.get());
     retrievePop();
     retrieveKit();
 
@@ -193,7 +252,7 @@ void MultiOutSynth::savingKits()
     writePop();
 
     // Written now rather than after the file's save delay, so a crash right after saving loses nothing.
-    writeWholeStore (store);
+    storeIsAheadOfFile = ! writeWholeStore (store);
 }
 
 void MultiOutSynth::writeToSett()
@@ -227,8 +286,33 @@ void MultiOutSynth::deleteKit()
 void MultiOutSynth::delKitArray()
 {
     auto& store = storeOf (appProperties);
+    const auto picked = chosenSlot (kitChoice, storedKitCount (store));
+
+    if (picked < 0)
+        return;
+
+    // The kit as the menu listed it. While the menu was open, another copy of the program may have
+    // saved or deleted kits, so the slots are looked at again as the file holds them now.
+    const auto name = kitNames[static_cast<size_t> (picked)];
+    const auto inst = kitInst[static_cast<size_t> (picked)];
+    const auto notes = kitNote[static_cast<size_t> (picked)];
+
+    const ScopedStoreLock lock (storeLock.get());
+    retrievePop();
+    retrieveKit();
     const auto count = storedKitCount (store);
-    const auto deleted = chosenSlot (kitChoice, count);
+
+    const auto holdsPickedKit = [&] (size_t slot)
+    {
+        return slot < count && kitNames[slot] == name && kitInst[slot] == inst && kitNote[slot] == notes;
+    };
+
+    // The same slot when it still holds that kit, else the first that does; none when it is gone.
+    auto deleted = holdsPickedKit (static_cast<size_t> (picked)) ? picked : -1;
+
+    for (size_t slot = 0; slot < count && deleted < 0; ++slot)
+        if (holdsPickedKit (slot))
+            deleted = static_cast<int> (slot);
 
     if (deleted < 0)
         return;
@@ -254,5 +338,5 @@ void MultiOutSynth::delKitArray()
     store.setValue (countKey, static_cast<int> (count) - 1);
 
     // Written now, like a save.
-    writeWholeStore (store);
+    storeIsAheadOfFile = ! writeWholeStore (store);
 }

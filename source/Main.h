@@ -160,6 +160,11 @@ private:
     // ---- menu, kit and state helpers (Menus.cpp, KitStore.cpp, State.cpp)
     /** Refreshes the kits from the store and shows the user-kit menu; true when a stored kit was chosen. */
     bool chooseStoredKit();
+    /** Held from reading the kit store to writing it, so that copies of the program running at the
+        same time never write over each other's kits. */
+    std::unique_ptr<juce::InterProcessLock> storeLock;
+    /** True while the in-memory store holds changes that failed to reach the file. */
+    bool storeIsAheadOfFile = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

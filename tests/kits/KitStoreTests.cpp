@@ -1,5 +1,6 @@
 #include "KitTestSupport.h"
 
+#include <functional>
 #include <limits>
 
 using namespace vemplor::test;
@@ -14,6 +15,11 @@ struct Kit
 
     bool operator== (const Kit&) const = default;
 };
+
+void PrintTo (const Kit& kit, std::ostream* out)
+{
+    *out << '"' << kit.name << '"';
+}
 
 /** A kit that differs from every other in name, instruments and notes. */
 Kit kitNumber (int k)
@@ -285,6 +291,76 @@ TEST_F (KitStore, DeletingAKitClosesTheGapAndIsOnDiskAtOnce)
     EXPECT_EQ (p->userKitMenu.getNumItems(), 0);
     EXPECT_EQ (snapshotOf (*p), before);
     EXPECT_EQ (fileValue ("popnum"), "0");
+}
+
+/** The kits in the file on disk, slot 0 first, as many as its count says. */
+std::vector<Kit> kitsInFile()
+{
+    std::vector<Kit> kits;
+
+    for (int slot = 0; slot < fileValue ("popnum").getIntValue(); ++slot)
+        kits.push_back (kitInFile (slot));
+
+    return kits;
+}
+
+TEST_F (KitStore, TwoCopiesOfTheProgramSavingAndDeletingInTurnLoseNoKit)
+{
+    auto first = makeProcessor();
+    auto second = makeProcessor();
+    first->retrievePop();
+    second->retrievePop();
+
+    saveKit (*first, kitNumber (1));
+    saveKit (*second, kitNumber (2));
+    saveKit (*first, kitNumber (3));
+    EXPECT_EQ (kitsInFile(), (std::vector<Kit> { kitNumber (1), kitNumber (2), kitNumber (3) }));
+
+    // Each copy lists what the other saved.
+    second->retrievePop();
+    EXPECT_EQ (second->userKitMenu.getNumItems(), 3);
+
+    struct Case
+    {
+        const char* name;
+        int item;                                  // what the first copy's user picks from its list
+        std::function<void (MultiOutSynth&)> meanwhile; // what the second copy does while that menu is open
+        std::vector<Kit> after;
+    };
+
+    const auto pickAndDelete = [] (int item)
+    {
+        return [item] (MultiOutSynth& other)
+        {
+            other.showMenu = [item] (juce::PopupMenu&) { return item; };
+            other.deleteKit();
+        };
+    };
+
+    const std::vector<Case> cases {
+        { "the other saves a kit", 1, [] (MultiOutSynth& other) { saveKit (other, kitNumber (4)); },
+          { kitNumber (2), kitNumber (3), kitNumber (4) } },
+        { "the other deletes a kit before the picked one", 2, pickAndDelete (1), { kitNumber (4) } },
+        { "the other deletes the picked kit", 1, pickAndDelete (1), {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto& other = *second;
+        first->showMenu = [&] (juce::PopupMenu&)
+        {
+            c.meanwhile (other);
+            return c.item;
+        };
+        first->deleteKit();
+
+        EXPECT_EQ (kitsInFile(), c.after);
+        EXPECT_EQ (fileValue ("popnum"), juce::String (static_cast<int> (c.after.size())));
+    }
+
+    second->retrievePop();
+    EXPECT_EQ (second->userKitMenu.getNumItems(), 0);
 }
 
 TEST_F (KitStore, StoredCountIsReadAsZeroToTen)
