@@ -8,7 +8,7 @@
 //     save                  save the tracks as a kit
 //     stop                  destroy the processor
 //   After each store step the line is: STEP KITS BYTES, KITS the kits the processor lists (or -)
-//   and BYTES the store file in Base64 (or "missing").
+//   and BYTES the store file as MemoryBlock::toBase64Encoding gives it (or "missing").
 #include "StoreKits.h"
 
 #include <fstream>
@@ -36,7 +36,7 @@ void givePermissionOverridesUp()
 }
 
 /** A reader that loads a device without end then fails an allocation instead of taking the machine's
-    memory. The sanitizers reserve far more address space than this, so there the limit stays off. */
+    memory. The sanitizers reserve far more address space than this; there their own limit applies. */
 void limitAddressSpace()
 {
    #if ! defined (__SANITIZE_ADDRESS__) && ! defined (__SANITIZE_THREAD__)
@@ -60,6 +60,13 @@ juce::String base64Of (const juce::File& file)
     return file.existsAsFile() && file.loadFileAsData (bytes) ? bytes.toBase64Encoding() : juce::String ("missing");
 }
 } // namespace
+
+#if defined (__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "hard_rss_limit_mb=4096";
+}
+#endif
 
 int main (int argc, char** argv)
 {

@@ -33,7 +33,7 @@ namespace
         return ::testing::AssertionFailure() << "the probe did not start";
 
     // Far more than the probe needs even under the sanitizers; a reader that never returns takes it all.
-    const auto deadline = juce::Time::getMillisecondCounter() + 60000;
+    const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     int status = 0;
 
     while (::waitpid (pid, &status, WNOHANG) == 0)
