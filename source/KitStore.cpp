@@ -33,15 +33,29 @@ size_t storedKitCount (juce::PropertiesFile& store)
 }
 
 /** A store file that the reader must not be given is moved aside (never deleted, nor over an
-    earlier one), so the program starts with an empty store and the user's bytes are still there. */
-void setAsideUnreadableStore (const juce::File& file)
+    earlier one), so the program starts with an empty store and the user's bytes are still there.
+    False when such a file could not be moved (a read-only folder): it is still in place. */
+bool setAsideUnreadableStore (const juce::File& file)
 {
     // A real store holds under two hundred elements, even with ten kits whose names look like XML.
     constexpr int maxTagsInFile = 4096;
     juce::MemoryBlock bytes;
     if (file.existsAsFile() && file.loadFileAsData (bytes)
         && isUnsafeForXmlReader (static_cast<const char*> (bytes.getData()), bytes.getSize(), maxTagsInFile))
-        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+        return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
+    return true;
+}
+
+/** Where a store lives that can neither be read nor written: a file can never be created inside
+    an existing file or device, so every read finds nothing and every save fails quietly. */
+juce::String folderThatCannotExist (const juce::File& unreadableStore)
+{
+   #if JUCE_WINDOWS
+    return unreadableStore.getFullPathName();
+   #else
+    juce::ignoreUnused (unreadableStore);
+    return "/dev/null/Vemplor";
+   #endif
 }
 
 /** Writes every key of the store to a file beside it and moves that over the store once all of it is
@@ -150,7 +164,11 @@ void MultiOutSynth::initProperties()
                              .getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
 
-    setAsideUnreadableStore (options.getDefaultFile());
+    // A file that is unsafe to read and cannot be moved aside stays as it is, unread and never
+    // written over: this run keeps its kits in memory only.
+    if (! setAsideUnreadableStore (options.getDefaultFile()))
+        options.folderName = folderThatCannotExist (options.getDefaultFile());
+
     appProperties.setStorageParameters (options);
     storeLock = std::make_unique<juce::InterProcessLock> (storeLockName (options.getDefaultFile()));
 

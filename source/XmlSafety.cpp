@@ -35,6 +35,22 @@ bool isValidUtf8 (std::string_view text)
     }
     return true;
 }
+
+/** Any "<!" that opens neither a comment nor a CDATA section. A document type makes the reader
+    expand entities by unbounded recursion and load the files it names; anything else spelled this
+    way has no use in what the program writes, so it is refused wherever it stands (inside a comment
+    too) rather than by following the reader's idea of where a declaration may go. */
+bool holdsMarkupDeclaration (std::string_view text)
+{
+    for (auto at = text.find ("<!"); at != std::string_view::npos; at = text.find ("<!", at + 2))
+    {
+        const auto rest = text.substr (at + 2);
+
+        if (! rest.starts_with ("--") && ! rest.starts_with ("[CDATA["))
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool isUnsafeForXmlReader (const char* text, size_t numBytes, int maxTags)
@@ -42,7 +58,7 @@ bool isUnsafeForXmlReader (const char* text, size_t numBytes, int maxTags)
     // The reader stops at the first zero, and so does this check.
     std::string_view view (text, static_cast<size_t> (std::find (text, text + numBytes, '\0') - text));
 
-    if (! isValidUtf8 (view))
+    if (! isValidUtf8 (view) || holdsMarkupDeclaration (view))
         return true;
 
     // Everything up to the document's first tag, and a declaration there, is harmless.

@@ -1,6 +1,21 @@
 #include "FuzzSupport.h"
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+std::string homeToRemove;
+
+/** Run by exit(), which is how libFuzzer ends a run; a crash skips it, and run.sh's own temporary
+    folder takes that case. */
+void removeHome()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all (homeToRemove, ignored);
+}
+} // namespace
 
 namespace vemplor::fuzz
 {
@@ -10,6 +25,8 @@ MultiOutSynth& processor()
         // Never the real user's kit store.
         const auto home = juce::File::createTempFile ("vemplor-fuzz-home");
         home.createDirectory();
+        homeToRemove = home.getFullPathName().toStdString();
+        std::atexit (removeHome);
         setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
         setenv ("XDG_CONFIG_HOME", home.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
 

@@ -9,6 +9,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto file = synth.appProperties.getUserSettings()->getFile();
     file.getSiblingFile (file.getFileName() + ".unreadable").deleteFile();
     file.replaceWithData (size > 1 ? data + 1 : data, size > 1 ? size - 1 : 0);
+    // Closed first, or opening again would keep the keys read for the first input and never give
+    // these bytes to the reader.
+    synth.appProperties.closeFiles();
     synth.initProperties();
     auto* store = synth.appProperties.getUserSettings();
 
