@@ -1,6 +1,8 @@
 #include "Main.h"
 #include "XmlSafety.h"
 
+#include <string_view>
+
 namespace
 {
 constexpr const char* countKey = "popnum";
@@ -32,6 +34,16 @@ size_t storedKitCount (juce::PropertiesFile& store)
     return static_cast<size_t> (juce::jlimit (0, MultiOutSynth::numKitSlots, store.getIntValue (countKey)));
 }
 
+/** The store is always written as XML. JUCE's properties file also reads two binary formats of its
+    own, one of them compressed, whose strings end only at a zero byte: such a file is never ours, and
+    a compressed one can unpack into any amount of memory, past the zero byte where the XML screen
+    stops looking. An empty file (as made at the first start) holds no kits and is fine. */
+bool isStoredAsText (std::string_view bytes)
+{
+    const auto first = bytes.find_first_not_of (" \t\r\n");
+    return first == std::string_view::npos || bytes[first] == '<' || bytes.substr (first).starts_with ("\xef\xbb\xbf<");
+}
+
 /** A store file that the reader must not be given is moved aside (never deleted, nor over an
     earlier one), so the program starts with an empty store and the user's bytes are still there.
     False when such a file could not be moved (a read-only folder): it is still in place. */
@@ -40,8 +52,11 @@ bool setAsideUnreadableStore (const juce::File& file)
     // A real store holds under two hundred elements, even with ten kits whose names look like XML.
     constexpr int maxTagsInFile = 4096;
     juce::MemoryBlock bytes;
-    if (file.existsAsFile() && file.loadFileAsData (bytes)
-        && isUnsafeForXmlReader (static_cast<const char*> (bytes.getData()), bytes.getSize(), maxTagsInFile))
+    if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+        return true;
+
+    const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    if (! isStoredAsText (text) || isUnsafeForXmlReader (text.data(), text.size(), maxTagsInFile))
         return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
     return true;
 }
@@ -98,9 +113,9 @@ bool writeWholeStore (juce::PropertiesFile& store)
 void reloadStore (juce::PropertiesFile& store)
 {
     const auto file = store.getFile();
-    setAsideUnreadableStore (file);
 
-    if (! file.existsAsFile())
+    // One that could not be moved aside is still there and must not be read either.
+    if (! setAsideUnreadableStore (file) || ! file.existsAsFile())
         return;
 
     const auto kept = store.getAllProperties();

@@ -86,6 +86,24 @@ void PrintTo (const HostileText& text, std::ostream* out)
     *out << text.name;
 }
 
+/** JUCE's compressed binary properties format, holding one key of a million letters: the zlib
+    header reads as text and an empty stored block puts a zero byte right after it, so the rest is
+    never looked at as text. A larger count of letters unpacks into any amount of memory. */
+std::string compressedBinaryStore()
+{
+    juce::MemoryOutputStream deflated;
+    {
+        juce::GZIPCompressorOutputStream deflate (deflated, 9, juce::GZIPCompressorOutputStream::windowBitsRaw);
+        deflate.writeInt (1);
+        const std::string letters (1 << 20, 'A');
+        deflate.write (letters.data(), letters.size());
+    }
+
+    std::string bytes ("CPRP" "\x78\x01" "\x00\x00\x00\xff\xff", 11);
+    bytes.append (static_cast<const char*> (deflated.getData()), deflated.getDataSize());
+    return bytes;
+}
+
 /** Kit store files: JUCE reads them from disk, so a document type may also name a file to load. */
 const std::vector<HostileText> hostileStores {
     { "EntityThatExpandsItself", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE x [<!ENTITY a \"&xa;\">]>\n"
@@ -98,6 +116,7 @@ const std::vector<HostileText> hostileStores {
                                   "<PROPERTIES><VALUE name=\"popnum\" val=\"&a;\"/></PROPERTIES>\n" },
     { "LowerCaseDocumentType", "<!doctype x [<!entity a \"&xa;\">]>\n<PROPERTIES><VALUE name=\"popnum\" val=\"&a;\"/></PROPERTIES>\n" },
     { "DeclarationInsideTheRoot", "<PROPERTIES>\n  <!ENTITY a \"&xa;\">\n  <VALUE name=\"popnum\" val=\"&a;\"/>\n</PROPERTIES>\n" },
+    { "CompressedBinaryFormat", compressedBinaryStore() },
 };
 
 /** Packed states: the text is parsed from memory, where only the entities can do harm. */
