@@ -178,6 +178,9 @@ void MultiOutSynth::initProperties()
                              .getChildFile ("Vemplor")
                              .getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    // writeWholeStore is the store's only writer. JUCE's own save would also hand every value that
+    // looks like XML (a typed kit name) to its XML reader.
+    options.doNotSave = true;
 
     // A file that is unsafe to read and cannot be moved aside stays as it is, unread and never
     // written over: this run keeps its kits in memory only.
