@@ -149,11 +149,12 @@ private:
     JUCE_DECLARE_NON_COPYABLE (ScopedStoreLock)
 };
 
-/** The lock's name stands for the store's path, so copies of the program that share a store share
-    the lock, and other users or other homes never wait on it. */
+/** The lock's name is the path of a file beside the store's folder: JUCE keeps a lock named by an
+    absolute path in that very file (on Windows it names a mutex), so copies of the program that share
+    a store share the lock, kept in the user's own folder rather than a shared temporary one. */
 juce::String storeLockName (const juce::File& store)
 {
-    return "Vemplor-kits-" + juce::String::toHexString (store.getFullPathName().hashCode64());
+    return store.getParentDirectory().getSiblingFile ("Vemplor.kits.lock").getFullPathName();
 }
 
 /** The slot a user-kit menu result names, or -1 when it names none of the stored kits. */
