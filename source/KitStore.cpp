@@ -75,10 +75,10 @@ juce::String folderThatCannotExist (const juce::File& unreadableStore)
 
 /** Writes every key of the store to a file beside it and moves that over the store once all of it is
     on disk. JUCE's own save takes a write that stopped short (a full disk) for a whole one and would
-    put the cut-off file in place of the store, losing every kit; so the store is written here, and
-    the properties file is told that nothing is pending, also after a failure, so that neither its
-    timer nor its destructor writes the store that way. What failed to reach the disk stays in memory
-    and goes with the next save or delete. True when the whole store is on disk. */
+    put the cut-off file in place of the store, losing every kit; so the store is written here only
+    (initProperties switches JUCE's save off), and the properties file is told that nothing is
+    pending, also after a failure. What failed to reach the disk stays in memory and goes with the
+    next save or delete. True when the whole store is on disk. */
 bool writeWholeStore (juce::PropertiesFile& store)
 {
     store.setNeedsToBeSaved (false);
@@ -179,8 +179,9 @@ void MultiOutSynth::initProperties()
                              .getChildFile ("Vemplor")
                              .getFullPathName();
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    // writeWholeStore is the store's only writer. JUCE's own save would also hand every value that
-    // looks like XML (a typed kit name) to its XML reader.
+    // writeWholeStore is the store's only writer. JUCE's own save, on its timer and when the file
+    // object goes, would put a cut-off file in place on a full disk, and hands every value that looks
+    // like XML (a typed kit name) to its XML reader.
     options.doNotSave = true;
 
     // A file that is unsafe to read and cannot be moved aside stays as it is, unread and never
