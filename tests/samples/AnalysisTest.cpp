@@ -89,6 +89,20 @@ TEST (SampleAnalysis, BrightnessWeighsPowerSoAFaintSpreadOfHighsDoesNotLiftIt)
     EXPECT_NEAR (bandPowerDecibels (body, rate, 0.0, 1000.0), 10.0 * std::log10 (1.0 / 1.04), 0.1);
 }
 
+TEST (SampleAnalysis, PartialsAreTheRingingPeaksWithin30DecibelsOfTheStrongest)
+{
+    // Four partials down to -20 dB count, one at -40 dB does not, and neither do the ripples of a
+    // short noise burst at the strike.
+    auto struck = tone ({ { 500.0, 1.0 }, { 1230.0, 0.5 }, { 3100.0, 0.3 }, { 7000.0, 0.1 }, { 9000.0, 0.01 } }, 0.3, 0.4);
+    Random random (1);
+
+    for (std::size_t i = 0; i < static_cast<std::size_t> (0.003 * rate); ++i)
+        struck[i] += 0.3 * random.nextBipolar();
+
+    EXPECT_EQ (partialCount (struck, rate, 100.0, 16000.0), 4);
+    EXPECT_EQ (partialCount (struck, rate, 1000.0, 16000.0), 3);
+}
+
 TEST (SampleAnalysis, DecayRunsFromTheOnsetToTheLastTimeTheLevelIsWithin40Decibels)
 {
     // Swells for 100 ms, then decays with t60 0.6: -40 dB comes 0.4 s after the peak, 0.5 s after

@@ -37,10 +37,11 @@ namespace
         { "bdixexa",   { 55, 100 },     { 0.2, 0.6 },   { 0, 400 } },
         { "zab1",      { 60, 110 },     { 0.1, 0.5 },   { 0, 400 } },
         { "zab2",      { 150, 260 },    { 0.03, 0.25 }, any },
-        // hand drums: a slap or closed stroke is its 1-5 kHz crack, centroid near 1 kHz; so is
-        // the high-tuned timbal, which also rings for a few tenths of a second
+        // hand drums: a slap or closed stroke is its 1-5 kHz crack, centroid near 1 kHz, though a
+        // closed conga's head still rings under the hand; so is the high-tuned timbal, which also
+        // rings for a few tenths of a second
         { "congao",    { 150, 250 },    { 0.1, 0.25 },  any },
-        { "congac",    { 150, 280 },    { 0.02, 0.1 },  { 700, 1500 } },
+        { "congac",    { 150, 280 },    { 0.08, 0.15 }, { 700, 1500 } },
         { "bongol",    { 280, 450 },    { 0.05, 0.19 }, any },
         { "bongoh",    { 380, 600 },    { 0.05, 0.17 }, any },
         { "bongohi",   { 400, 700 },    { 0.03, 0.17 }, { 700, 1500 } },
@@ -60,7 +61,9 @@ namespace
         { "sdsamba",   any,             { 0.08, 0.43 }, { 1000, 9000 } },
         { "repique",   { 300, 700 },    { 0.08, 0.4 },  any },
         // metal: hats through band- and high-passes near 8-12 kHz; the crash rings for 2.5-3.2 s
-        // with its centroid at about 4-6 kHz
+        // with its centroid at about 4-6 kHz; an agogô is a thin bell struck with a stick, bright
+        // from its pitch up (the ijexá bell softer and darker), and a steel triangle is its high
+        // partials
         { "hh",        any,             { 0.02, 0.1 },  { 7000, 16000 } },
         { "hhhigh",    any,             { 0.02, 0.12 }, { 7000, 16000 } },
         { "openh",     any,             { 0.1, 0.22 },  { 7000, 16000 } },
@@ -68,14 +71,14 @@ namespace
         { "hhbaiao",   any,             { 0.1, 0.36 },  { 7000, 16000 } },
         { "prato",     any,             { 0.05, 0.25 }, { 3000, 14000 } },
         { "crash",     any,             { 2.5, 3.2 },   { 4000, 6000 } },
-        { "agogo1",    { 600, 700 },    { 0.05, 0.2 },  any },
-        { "agogo2",    { 800, 1050 },   { 0.05, 0.22 }, any },
-        { "agocapo",   { 400, 1000 },   { 0.1, 0.5 },   any },
-        { "agofun",    { 400, 1000 },   { 0.1, 0.41 },  any },
-        { "agoixe",    { 400, 1000 },   { 0.05, 0.25 }, any },
-        { "agomar",    { 400, 1000 },   { 0.05, 0.2 },  any },
+        { "agogo1",    { 600, 700 },    { 0.05, 0.2 },  { 2500, 6500 } },
+        { "agogo2",    { 800, 1050 },   { 0.05, 0.22 }, { 2500, 6500 } },
+        { "agocapo",   { 400, 1000 },   { 0.1, 0.5 },   { 2500, 6500 } },
+        { "agofun",    { 400, 1000 },   { 0.1, 0.41 },  { 2500, 6500 } },
+        { "agoixe",    { 400, 1000 },   { 0.05, 0.25 }, { 1500, 4000 } },
+        { "agomar",    { 400, 1000 },   { 0.05, 0.2 },  { 2500, 6500 } },
         { "cowguiro",  { 520, 620 },    { 0.3, 0.53 },  any },
-        { "triloop",   { 600, 1500 },   { 0.4, 0.73 },  { 1500, 9000 } },
+        { "triloop",   { 600, 1500 },   { 0.4, 0.73 },  { 6000, 12000 } },
         // woods: a clave rings 25-100 ms, a block's hollow body near 0.8-1.2 kHz 100-150 ms; the
         // thin sticks and shells are shorter
         { "clave",     { 2000, 3000 },  { 0.025, 0.1 }, any },
@@ -182,6 +185,43 @@ TEST (SampleCharacter, CrashStaysBroadAndBrightForItsWholeLength)
     const auto& m = measuresOf ("crash");
     EXPECT_GE (m.topDecibels - m.lowDecibels, 15.0) << "3-10 kHz " << m.topDecibels << " dB, under 1 kHz "
                                                    << m.lowDecibels << " dB";
+}
+
+TEST (SampleCharacter, StruckMetalRingsWithManyBrightPartials)
+{
+    struct Case
+    {
+        const char* stem;
+        double leastHighDecibels;   // share of power above 5 kHz
+        int fewestPartials;         // ringing partials within 30 dB of the strongest
+        Range strongestHz;          // where the strongest partial lies
+    };
+
+    // A few pure modes sound like a sine bell, not metal struck with a stick: an agogô rings with
+    // many inharmonic partials from its pitch up to 10-15 kHz, more than a sixteenth of its power
+    // above 5 kHz (the soft ijexá bell a hundredth); a steel triangle has dozens up to about
+    // 20 kHz, the strongest between 5 and 15 kHz and most of its power above 5 kHz.
+    const Case cases[] = {
+        { "agogo1", -12.0, 12, any },  { "agogo2", -12.0, 12, any }, { "agocapo", -12.0, 12, any },
+        { "agofun", -12.0, 12, any },  { "agomar", -12.0, 12, any }, { "agoixe", -20.0, 12, any },
+        { "triloop", -3.0, 24, { 5000, 15000 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stem);
+        const auto& s = shipped (c.stem);
+        const auto rate = static_cast<double> (s.audio.sampleRate);
+        EXPECT_GE (measuresOf (c.stem).highDecibels, c.leastHighDecibels);
+
+        const auto partials = partialCount (s.mono, rate, 400.0, 16000.0);
+        EXPECT_GE (partials, c.fewestPartials) << partials << " partials";
+
+        const auto power = powerSpectrum (s.mono);
+        const auto strongest = std::max_element (power.begin() + 1, power.end()) - power.begin();
+        const auto strongestHz = static_cast<double> (strongest) * rate / static_cast<double> (2 * (power.size() - 1));
+        EXPECT_TRUE (c.strongestHz.contains (strongestHz)) << "strongest partial at " << strongestHz << " Hz";
+    }
 }
 
 TEST (SampleCharacter, JinglesKeepSizzlingAfterTheHit)

@@ -252,6 +252,33 @@ double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz,
     return total > 0.0 ? 10.0 * std::log10 (inBand / total + 1.0e-30) : -300.0;
 }
 
+int partialCount (const Signal& signal, double sampleRate, double lowHz, double highHz, double withinDecibels)
+{
+    const auto power = powerSpectrum (signal);
+    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
+    const auto reach = std::max<std::size_t> (1, static_cast<std::size_t> (20.0 / binHz));
+    const auto first = std::max (reach, static_cast<std::size_t> (std::ceil (lowHz / binHz)));
+    const auto last = std::min (power.size() - 1 - reach, static_cast<std::size_t> (highHz / binHz));
+    std::vector<double> peaks;
+
+    for (auto k = first; k <= last; ++k)
+    {
+        auto highest = true;
+
+        for (auto j = k - reach; j <= k + reach && highest; ++j)
+            highest = j == k || power[j] < power[k];
+
+        if (highest)
+            peaks.push_back (power[k]);
+    }
+
+    if (peaks.empty())
+        return 0;
+
+    const auto floor = *std::max_element (peaks.begin(), peaks.end()) * std::pow (10.0, -withinDecibels / 10.0);
+    return static_cast<int> (std::count_if (peaks.begin(), peaks.end(), [floor] (double p) { return p >= floor; }));
+}
+
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels)
 {
     std::size_t blockSize = 0;
@@ -337,6 +364,7 @@ Measures measure (const PcmAudio& audio, bool estimateFundamental)
     m.decaySeconds = decaySeconds (mono, rate);
     m.lowDecibels = bandPowerDecibels (mono, rate, 0.0, 1000.0);
     m.topDecibels = bandPowerDecibels (mono, rate, 3000.0, 10000.0);
+    m.highDecibels = bandPowerDecibels (mono, rate, 5000.0, 0.5 * rate + 1.0);
     return m;
 }
 } // namespace vemplor::samples

@@ -39,6 +39,12 @@ double spectralCentroidHz (const Signal& signal, double sampleRate);
 /** Share of the whole signal's power between the two frequencies, in dB (0 is all of it). */
 double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz, double highHz);
 
+/** Ringing partials between the two frequencies: peaks of the whole signal's power spectrum that
+    stand highest within 20 Hz either side and come within `withinDecibels` of the strongest such
+    peak in the band. A short noise burst spreads its power thinly, so its ripples reach the count
+    only where the burst is most of the sound. */
+int partialCount (const Signal& signal, double sampleRate, double lowHz, double highHz, double withinDecibels = 30.0);
+
 /** Seconds from the onset (the first sample at a tenth of the peak) to the end of the last 5 ms
     block within `dropDecibels` of the loudest block: after it the level stays below. */
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels = 40.0);
@@ -59,6 +65,7 @@ struct Measures
     double decaySeconds = 0.0;      // from the onset to -40 dB for good
     double lowDecibels = 0.0;       // share of power below 1 kHz
     double topDecibels = 0.0;       // share of power in 3-10 kHz
+    double highDecibels = 0.0;      // share of power above 5 kHz
 };
 
 Measures measure (const PcmAudio& audio, bool estimateFundamental);

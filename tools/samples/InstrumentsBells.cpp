@@ -6,29 +6,70 @@ namespace vemplor::samples::instruments
 {
 namespace
 {
-    /** Agogô: modes at 1, 4.08 and 6.669 of the pitch plus a fixed 3725 Hz shell mode. The
-        fundamental is split into a bright part that halves within 50 ms and a ringing tail. */
-    Strike agogoStrike (double fundamental, double t60, double brightness, double attack)
+    /** Agogô: a thin welded conical bell struck with a stick. Its shell modes come in families that
+        each climb roughly as (m - 0.5)^1.9 with the number of nodal meridians m, like a handbell's,
+        and the seam splits every mode into a beating pair. From the pitch up to about 15 kHz that
+        gives a few dozen inharmonic partials; the stick excites the upper ones almost as strongly
+        as the lowest, and thin metal lets them ring nearly as long. `brightness` tilts the upper
+        partials' gains, a softer stick (`attack`, `stickCorner`) excites less above its corner;
+        `t60` is the ring of the lowest. */
+    Strike agogoStrike (const Context& c, double fundamental, double t60, double brightness, double attack,
+                        double stickCorner = 12000.0)
     {
         Strike s;
         s.fundamental = fundamental;
-        s.modes = { { 1.0, 0.55, t60 },
-                    { 1.002, 0.45, 0.12 },
-                    { 4.08, 0.45 * brightness, 0.16 },
-                    { 6.669, 0.28 * brightness, 0.12 },
-                    { 3725.0 / fundamental, 0.22 * brightness, 0.10 } };
+        s.modes = { { 1.0, 1.0, t60 } };
+
+        auto random = c.random (7);
+        const double familyScale[] = { 1.0, 1.58, 2.35 };
+        const double familyGain[] = { 1.0, 0.8, 0.6 };
+        constexpr double highest = 15000.0;
+
+        const auto tilted = [&] (double ratio)
+        {
+            return std::pow (ratio, brightness) / (1.0 + std::pow (ratio * fundamental / stickCorner, 4.0));
+        };
+        const auto ringOf = [t60] (double ratio) { return t60 * std::pow (ratio, -0.15); };
+
+        for (std::size_t family = 0; family < std::size (familyScale); ++family)
+        {
+            for (int m = 2;; ++m)
+            {
+                const auto ratio = familyScale[family] * std::pow ((m - 0.5) / 1.5, 1.9);
+
+                if (ratio * fundamental > highest)
+                    break;
+
+                if (ratio <= 1.0)
+                    continue;
+
+                const auto gain = 0.45 * familyGain[family] * tilted (ratio) * random.vary (1.0, 0.3);
+                const auto ring = ringOf (ratio);
+                s.modes.push_back ({ ratio, gain, ring });
+                s.modes.push_back ({ ratio * (1.0 + 0.002 + 0.006 * random.nextDouble()), 0.6 * gain, 0.9 * ring });
+            }
+        }
+
+        // Higher up the shell's modes crowd together, about one every 300 Hz as on a plate: one
+        // partial at a random place in each slot.
+        for (auto slot = 3.0 * fundamental; slot + 300.0 < highest; slot += 300.0)
+        {
+            const auto ratio = (slot + 300.0 * random.nextDouble()) / fundamental;
+            s.modes.push_back ({ ratio, 0.15 * tilted (ratio) * random.vary (1.0, 0.5), ringOf (ratio) });
+        }
+
         s.attack = attack;
-        s.noise = { { 0.25 * brightness, 2000.0, 9000.0, { 0.0, 0.0, 0.005 } } };
+        s.noise = { { 0.5 * (0.5 + brightness), 1500.0, 16000.0, { 0.0, 0.0005, 0.003 } } };
         return s;
     }
 } // namespace
 
-Stereo agogoLow (const Context& c)      { return renderStrike (c, agogoStrike (650.0, 0.19, 1.0, 0.0003)); }
-Stereo agogoHigh (const Context& c)     { return renderStrike (c, agogoStrike (900.0, 0.21, 1.0, 0.0003)); }
-Stereo agogoCapoeira (const Context& c) { return renderStrike (c, agogoStrike (600.0, 0.45, 0.9, 0.0004)); }
-Stereo agogoFunk (const Context& c)     { return renderStrike (c, agogoStrike (820.0, 0.38, 1.0, 0.0003)); }
-Stereo agogoIjexa (const Context& c)    { return renderStrike (c, agogoStrike (540.0, 0.22, 0.4, 0.0015)); }
-Stereo agogoMaracatu (const Context& c) { return renderStrike (c, agogoStrike (480.0, 0.18, 0.8, 0.0004)); }
+Stereo agogoLow (const Context& c)      { return renderStrike (c, agogoStrike (c, 650.0, 0.19, 0.3, 0.0002)); }
+Stereo agogoHigh (const Context& c)     { return renderStrike (c, agogoStrike (c, 900.0, 0.21, 0.3, 0.0002)); }
+Stereo agogoCapoeira (const Context& c) { return renderStrike (c, agogoStrike (c, 600.0, 0.45, 0.25, 0.0003)); }
+Stereo agogoFunk (const Context& c)     { return renderStrike (c, agogoStrike (c, 820.0, 0.38, 0.3, 0.0002)); }
+Stereo agogoIjexa (const Context& c)    { return renderStrike (c, agogoStrike (c, 540.0, 0.22, 0.3, 0.001, 7000.0)); }
+Stereo agogoMaracatu (const Context& c) { return renderStrike (c, agogoStrike (c, 480.0, 0.18, 0.3, 0.0003)); }
 
 Stereo cowbellGuiro (const Context& c)
 {
@@ -45,29 +86,56 @@ Stereo cowbellGuiro (const Context& c)
 
 Stereo triangleLoop (const Context& c)
 {
-    // Free-bar partials and a few bending modes; an open stroke rings, the grip of a muted stroke
-    // damps everything that is still sounding.
-    const std::vector<std::array<double, 2>> partials { { 1.0, 1.0 }, { 2.76, 0.8 }, { 5.41, 0.7 }, { 8.94, 0.5 },
-                                                        { 13.35, 0.3 }, { 1.72, 0.2 }, { 3.9, 0.35 }, { 6.6, 0.3 } };
+    // A bent steel rod: the free-bar series bends it out of its plane and, a little higher, in its
+    // plane; the corners scatter the higher modes into a dense band up to about 20 kHz. A thin rod
+    // radiates its lowest modes poorly and a steel beater excites the high ones best, so the
+    // partials between 5 and 15 kHz carry the sound. An open stroke rings; the grip of a muted
+    // stroke damps everything that is still sounding.
     const auto fundamental = 850.0;
+    const double barSeries[] = { 1.0, 2.756, 5.404, 8.933, 13.344, 18.64, 24.81 };
     constexpr int strokes = 8;
     const auto spacing = 0.088;
+    const auto highest = 0.45 * c.sampleRate;
 
     auto random = c.random (1);
-    std::vector<Resonator> modes (partials.size());
     std::vector<double> frequencies, gains;
 
-    for (const auto& p : partials)
+    const auto radiated = [] (double hz)
     {
-        frequencies.push_back (random.vary (fundamental * p[0], 0.006));
-        gains.push_back (random.vary (p[1], 0.1));
+        const auto rise = std::fmin (1.0, std::pow (hz / 5000.0, 1.3));
+        return rise / (1.0 + std::pow (std::fmax (0.0, hz - 15000.0) / 3000.0, 2.0));
+    };
+
+    const auto addPartial = [&] (double hz, double gain)
+    {
+        if (hz < highest)
+        {
+            frequencies.push_back (random.vary (hz, 0.006));
+            gains.push_back (random.vary (gain, 0.1));
+        }
+    };
+
+    // Weak as it is, the lowest partial still gives the loop its pitch.
+    addPartial (fundamental, 0.35);
+
+    for (const auto plane : { 1.0, 1.13 })
+        for (const auto ratio : barSeries)
+            if (ratio * plane > 1.0)
+                addPartial (fundamental * ratio * plane, radiated (fundamental * ratio * plane));
+
+    for (auto slot = 3000.0; slot < highest; slot += 450.0)
+    {
+        const auto hz = slot + 450.0 * random.nextDouble();
+        addPartial (hz, 0.7 * radiated (hz) * random.vary (1.0, 0.4));
     }
+
+    std::vector<Resonator> modes (frequencies.size());
 
     const auto retune = [&] (bool open)
     {
         for (std::size_t m = 0; m < modes.size(); ++m)
         {
-            const auto openT60 = 2.2 * std::pow (frequencies[m] / fundamental, -0.4);
+            const auto openT60 = 2.2 * std::pow (frequencies[m] / fundamental, -0.25);
             modes[m].tune (c.sampleRate, frequencies[m], open ? openT60 : 0.1);
         }
     };

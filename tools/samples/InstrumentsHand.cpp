@@ -45,9 +45,10 @@ Stereo congaOpen (const Context& c)
 
 Stereo congaClosed (const Context& c)
 {
-    // A slap: the cupped hand mutes the fundamental at once and leaves a 1-5 kHz crack, with the
-    // upper head modes it throws up, as what one hears.
-    auto s = handStrike (215.0, handModes ({ 0.55, 0.6, 0.55, 0.45, 0.4, 0.3, 0.25, 0.2 }, 0.07, 0.3), 4.0);
+    // A closed stroke: the hand stays on the head, so a 1-5 kHz crack of a few tens of ms is what
+    // one hears first, with the upper head modes it throws up; under the hand the head still rings
+    // for about a tenth of a second.
+    auto s = handStrike (215.0, handModes ({ 0.4, 0.45, 0.45, 0.4, 0.35, 0.3, 0.25, 0.2 }, 0.15, 0.3), 4.0);
     s.attack = 0.0006;
     s.noise[0] = { 2.4, 1000.0, 5000.0, { 0.0003, 0.004, 0.025 } };
     return renderStrike (c, s);
