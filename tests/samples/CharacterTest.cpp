@@ -217,9 +217,7 @@ TEST (SampleCharacter, StruckMetalRingsWithManyBrightPartials)
         const auto partials = partialCount (s.mono, rate, 400.0, 16000.0);
         EXPECT_GE (partials, c.fewestPartials) << partials << " partials";
 
-        const auto power = powerSpectrum (s.mono);
-        const auto strongest = std::max_element (power.begin() + 1, power.end()) - power.begin();
-        const auto strongestHz = static_cast<double> (strongest) * rate / static_cast<double> (2 * (power.size() - 1));
+        const auto strongestHz = strongestPartialHz (s.mono, rate);
         EXPECT_TRUE (c.strongestHz.contains (strongestHz)) << "strongest partial at " << strongestHz << " Hz";
     }
 }

@@ -24,6 +24,12 @@ namespace
         return 0.5 - 0.5 * std::cos (twoPi * (static_cast<double> (i) + 0.5) / static_cast<double> (length));
     }
 
+    /** Width in Hz of one bin of a power spectrum from `powerSpectrum`. */
+    double binWidthHz (const std::vector<double>& power, double sampleRate)
+    {
+        return sampleRate / static_cast<double> (2 * (power.size() - 1));
+    }
+
     /** Levels in dB of consecutive blocks of about 5 ms. */
     std::vector<double> blockLevels (const Signal& signal, double sampleRate, std::size_t& blockSize)
     {
@@ -222,7 +228,7 @@ std::vector<double> powerSpectrum (const Signal& signal)
 double spectralCentroidHz (const Signal& signal, double sampleRate)
 {
     const auto power = powerSpectrum (signal);
-    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
+    const auto binHz = binWidthHz (power, sampleRate);
     auto weighted = 0.0, total = 0.0;
 
     for (std::size_t k = 1; k < power.size(); ++k)
@@ -237,7 +243,7 @@ double spectralCentroidHz (const Signal& signal, double sampleRate)
 double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz, double highHz)
 {
     const auto power = powerSpectrum (signal);
-    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
+    const auto binHz = binWidthHz (power, sampleRate);
     auto inBand = 0.0, total = 0.0;
 
     for (std::size_t k = 1; k < power.size(); ++k)
@@ -255,7 +261,7 @@ double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz,
 int partialCount (const Signal& signal, double sampleRate, double lowHz, double highHz, double withinDecibels)
 {
     const auto power = powerSpectrum (signal);
-    const auto binHz = sampleRate / static_cast<double> (2 * (power.size() - 1));
+    const auto binHz = binWidthHz (power, sampleRate);
     const auto reach = std::max<std::size_t> (1, static_cast<std::size_t> (20.0 / binHz));
     const auto first = std::max (reach, static_cast<std::size_t> (std::ceil (lowHz / binHz)));
     const auto last = std::min (power.size() - 1 - reach, static_cast<std::size_t> (highHz / binHz));
@@ -277,6 +283,13 @@ int partialCount (const Signal& signal, double sampleRate, double lowHz, double 
 
     const auto floor = *std::max_element (peaks.begin(), peaks.end()) * std::pow (10.0, -withinDecibels / 10.0);
     return static_cast<int> (std::count_if (peaks.begin(), peaks.end(), [floor] (double p) { return p >= floor; }));
+}
+
+double strongestPartialHz (const Signal& signal, double sampleRate)
+{
+    const auto power = powerSpectrum (signal);
+    const auto strongest = std::max_element (power.begin() + 1, power.end()) - power.begin();
+    return static_cast<double> (strongest) * binWidthHz (power, sampleRate);
 }
 
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels)

@@ -45,6 +45,9 @@ double bandPowerDecibels (const Signal& signal, double sampleRate, double lowHz,
     only where the burst is most of the sound. */
 int partialCount (const Signal& signal, double sampleRate, double lowHz, double highHz, double withinDecibels = 30.0);
 
+/** Frequency of the strongest bin of the whole signal's power spectrum, DC aside. */
+double strongestPartialHz (const Signal& signal, double sampleRate);
+
 /** Seconds from the onset (the first sample at a tenth of the peak) to the end of the last 5 ms
     block within `dropDecibels` of the loudest block: after it the level stays below. */
 double decaySeconds (const Signal& signal, double sampleRate, double dropDecibels = 40.0);

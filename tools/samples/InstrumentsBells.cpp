@@ -119,9 +119,15 @@ Stereo triangleLoop (const Context& c)
     addPartial (fundamental, 0.35);
 
     for (const auto plane : { 1.0, 1.13 })
+    {
         for (const auto ratio : barSeries)
-            if (ratio * plane > 1.0)
-                addPartial (fundamental * ratio * plane, radiated (fundamental * ratio * plane));
+        {
+            const auto hz = fundamental * ratio * plane;
+
+            if (hz > fundamental)
+                addPartial (hz, radiated (hz));
+        }
+    }
 
     for (auto slot = 3000.0; slot < highest; slot += 450.0)
     {
