@@ -2,6 +2,7 @@
 
 #include "PluginParameters.h"
 #include "RelaxedAtomic.h"
+#include "RetiredSounds.h"
 #include "TrackSynth.h"
 
 #include <array>
@@ -104,7 +105,8 @@ public:
     std::array<RelaxedAtomic<int>, numTracks> triggerNote;
     int pendingNote = 0;
     const std::array<int, numTracks> defaultNote { 36, 38, 40, 41, 43, 45, 47, 48 };
-    std::array<int, numTracks> lastPitch {};
+    /** The pitch each track's sound was built at; changes together with the sound and triggerNote. */
+    std::array<RelaxedAtomic<int>, numTracks> lastPitch;
     juce::Label kitLabel { {}, {} };
     juce::Label trackNameLabel { {}, {} };
     const unsigned char* pendingSampleData = nullptr;
@@ -153,6 +155,17 @@ private:
     void fillMenus();
 
     // ---- sound engine helpers (Tracks.cpp, Processing.cpp)
+    enum class RebuildThread
+    {
+        message,
+        audio
+    };
+
+    /** Rebuilds track index i's sound from its stored note and sample at this pitch, and installs it
+        with its trigger note and pitch unless a newer rebuild overtook it. */
+    void rebuildTrack (size_t i, int pitch, RebuildThread thread);
+    /** Every sound taken out of a track, until no voice plays it. */
+    RetiredSounds retiredSounds;
     void renderTracks (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int numSamples);
     juce::MidiBuffer incomingMidi, rewrittenMidi, pieceMidi;
     double playbackSampleRate = 44100.0;

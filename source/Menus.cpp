@@ -163,9 +163,8 @@ void MultiOutSynth::changenote()
     if (! isTrackNumber (keyTrack))
         return;
 
-    const auto track = indexOfTrack (keyTrack);
-    triggerNote[track] = pendingNote;
-    trackNote[track] = pendingNote;
+    // The rebuild sets the trigger note together with the sound that answers it.
+    trackNote[indexOfTrack (keyTrack)] = pendingNote;
     updateReader (keyTrack);
 }
 

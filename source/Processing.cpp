@@ -44,17 +44,20 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
 
     // Nothing is added to the caller's buffer: its storage is not reserved and would grow on the audio
     // thread. The block's MIDI and the pad notes are gathered in the processor's own reserved buffers.
+    // Messages longer than three bytes (SysEx) stay out: neither the keyboard state nor the samplers
+    // act on them, and both turn every event into a juce::MidiMessage, which copies anything longer
+    // than eight bytes onto the heap.
     incomingMidi.clear();
     for (const auto metadata : midi)
-        incomingMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
+        if (metadata.numBytes <= 3)
+            incomingMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
 
     keyboardState.processNextMidiBuffer (incomingMidi, 0, numSamples, true);
     rewrittenMidi.clear();
 
     for (const auto metadata : incomingMidi)
     {
-        // Only note-ons (three bytes) are rewritten; the rest pass unchanged, longer ones such as
-        // SysEx as raw bytes, so that no message has to copy them onto the heap.
+        // Only note-ons (three bytes) are rewritten; the shorter messages pass unchanged as raw bytes.
         if (metadata.numBytes != 3)
         {
             rewrittenMidi.addEvent (metadata.data, metadata.numBytes, metadata.samplePosition);
@@ -78,13 +81,12 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                     continue;
                 }
 
+                // One reading of the knob decides and builds; the rebuild that installs its sound
+                // records the pitch it used.
                 const auto pitch = parameters.pitch[i].load();
 
-                if (pitch != lastPitch[i])
-                {
-                    updateReader (static_cast<int> (i) + 1);
-                    lastPitch[i] = pitch;
-                }
+                if (pitch != lastPitch[i].load())
+                    rebuildTrack (i, pitch, RebuildThread::audio);
 
                 const auto scaled = static_cast<float> (message.getVelocity()) * parameters.volume[i].load();
                 const auto velocity = static_cast<juce::uint8> (juce::jlimit (0.0f, 127.0f, scaled));

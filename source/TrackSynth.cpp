@@ -10,31 +10,6 @@ juce::uint32 TrackSynth::beginRebuild() noexcept
     return lastRebuild.fetch_add (1, std::memory_order_acq_rel) + 1;
 }
 
-bool TrackSynth::exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder, juce::uint32 ticket)
-{
-    juce::SynthesiserSound::Ptr previous;
-
-    {
-        const juce::ScopedLock sl (lock);
-
-        // A newer rebuild exchanges its own sound, before or after this one; a stale sound never stays.
-        if (lastRebuild.load (std::memory_order_acquire) != ticket)
-            return false;
-
-        previous = std::move (holder);
-
-        if (getNumSounds() > 0)
-            removeSound (0);
-
-        holder = newSound;
-        addSound (std::move (newSound));
-    }
-
-    // If no voice still plays it, the old sample is freed here, with no block waiting on the lock.
-    previous = nullptr;
-    return true;
-}
-
 // The same choice of voice as juce::Synthesiser's default: the candidates ordered oldest first, the
 // lowest and highest held notes protected. The default rebuilds a member array on every steal (and
 // frees it first); this keeps the candidates on the stack. findFreeVoice calls it under the lock.

@@ -13,11 +13,46 @@ public:
         sound is built from; whoever changes those inputs starts a rebuild of their own afterwards. */
     juce::uint32 beginRebuild() noexcept;
 
+    /** Runs change while holding the rendering lock, unless a rebuild began after the one holding
+        this ticket: its inputs are newer. True when change ran. */
+    template <typename Change>
+    bool changeIfNewest (juce::uint32 ticket, Change&& change)
+    {
+        const juce::ScopedLock sl (lock);
+
+        if (lastRebuild.load (std::memory_order_acquire) != ticket)
+            return false;
+
+        change();
+        return true;
+    }
+
     /** Removes the current sound (if any), stores the new one in holder and adds it, all while holding
-        the rendering lock: no block renders in between and two exchanges never interleave. When a
-        rebuild began after the one holding this ticket, its inputs are newer: nothing changes and the
-        result is false. The sound that holder named before is released only after the lock is let go. */
-    bool exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder, juce::uint32 ticket);
+        the rendering lock: no block renders in between and two exchanges never interleave.
+        alsoInstall runs under the same lock, so that what is recorded beside the sound (the note it
+        answers, the pitch it was built at) changes with it. A stale rebuild changes nothing; a
+        stale sound never stays. Returns the sound that leaves the track (the one holder named before,
+        or the stale new one); nothing is released under the lock. */
+    template <typename AlsoInstall>
+    juce::SynthesiserSound::Ptr exchangeSound (juce::SynthesiserSound::Ptr newSound, juce::SynthesiserSound::Ptr& holder,
+                                               juce::uint32 ticket, AlsoInstall&& alsoInstall)
+    {
+        auto leaving = newSound;
+
+        changeIfNewest (ticket, [&]
+        {
+            leaving = std::move (holder);
+
+            if (getNumSounds() > 0)
+                removeSound (0);
+
+            holder = newSound;
+            addSound (std::move (newSound));
+            alsoInstall();
+        });
+
+        return leaving;
+    }
 
     /** The lock that rendering and the sound list take; hold it to look at the sounds from another thread. */
     const juce::CriticalSection& getLock() const noexcept { return lock; }

@@ -39,22 +39,53 @@ void MultiOutSynth::updateReader (int track)
 {
     jassert (track >= 1 && track <= numTracks);
     const auto i = static_cast<size_t> (track - 1);
-    const auto ticket = synth[i].beginRebuild();
+    rebuildTrack (i, parameters.pitch[i].load(), RebuildThread::message);
+}
 
-    const auto note = trackNote[i].load();
-    triggerNote[i] = note;
+void MultiOutSynth::rebuildTrack (size_t i, int pitch, RebuildThread thread)
+{
+    // The sound that leaves the track goes to the holder, never freed here. The pitch may have been
+    // read before the ticket: whichever rebuild installs its sound records the pitch it used, and a
+    // track whose record differs from the knob is rebuilt at its next hit.
+    auto slot = retiredSounds.claimSlot();
 
-    const auto* sample = sampleReference[i].load();
-    if (sample == nullptr)
+    if (slot < 0 && thread == RebuildThread::audio)
         return;
+
+    // The message thread makes room itself. Should voices still hold every slot, the old sound
+    // goes as JUCE would let it go: with its last voice.
+    if (slot < 0)
+    {
+        retiredSounds.releaseUnused();
+        slot = retiredSounds.claimSlot();
+    }
+
+    const auto ticket = synth[i].beginRebuild();
+    const auto note = trackNote[i].load();
+    const auto* sample = sampleReference[i].load();
 
     // The stream reads the embedded bytes in place; the reader owns the stream.
     std::unique_ptr<juce::AudioFormatReader> reader (
-        formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (sample->sampleData,
-                                                                                  static_cast<size_t> (sample->sampleSize),
-                                                                                  false)));
+        sample == nullptr ? nullptr
+                          : formatManager.createReaderFor (std::make_unique<juce::MemoryInputStream> (sample->sampleData,
+                                                                                                      static_cast<size_t> (sample->sampleSize),
+                                                                                                      false)));
+
+    // What the track answers and the pitch it counts as built at, set with the sound.
+    const auto recordInputs = [&]
+    {
+        triggerNote[i] = note;
+        lastPitch[i] = pitch;
+    };
+
+    // A sample that does not decode leaves the track its previous sound. The stored note and the pitch
+    // count as in force all the same, so a pitch change does not try the sample again at every hit.
     if (reader == nullptr)
+    {
+        synth[i].changeIfNewest (ticket, recordInputs);
+        retiredSounds.keep (slot, nullptr);
         return;
+    }
 
     // Stored notes come from files; only a MIDI note can ever sound, and a huge bit number would
     // make the note set allocate without bound.
@@ -65,12 +96,14 @@ void MultiOutSynth::updateReader (int track)
     // The sound copies the sample into its own buffer here, before any lock is taken.
     // Only a playable note ever needs its root; the others cannot sound, and subtracting the pitch
     // from a stored value near the int limits would overflow.
-    const auto rootNote = notes.isZero() ? note : note - parameters.pitch[i].load();
+    const auto rootNote = notes.isZero() ? note : note - pitch;
     juce::SynthesiserSound::Ptr newSound (new juce::SamplerSound ("Voice", *reader, notes, rootNote, 0.0, 2.0, 10.0));
     reader.reset();
 
     if (beforeSoundExchange)
-        beforeSoundExchange (track);
+        beforeSoundExchange (static_cast<int> (i) + 1);
 
-    synth[i].exchangeSound (std::move (newSound), sound[i], ticket);
+    auto leaving = synth[i].exchangeSound (std::move (newSound), sound[i], ticket, recordInputs);
+
+    retiredSounds.keep (slot, std::move (leaving));
 }

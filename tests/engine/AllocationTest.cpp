@@ -1,4 +1,5 @@
-// The audio thread allocates nothing while playing; only the rebuild after a pitch change may.
+// The audio thread allocates and frees nothing while playing; only the rebuild after a pitch change
+// may allocate, and even it never frees a sound.
 #include "EngineHarness.h"
 
 #include <atomic>
@@ -6,6 +7,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <functional>
+#include <malloc.h>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -21,15 +23,19 @@
 
 namespace
 {
-// Counts the allocations of the one thread that asked for counting, so JUCE's own threads don't
-// show up in the figure.
+// Counts the heap calls (allocations and frees) of the one thread that asked for counting, so JUCE's
+// own threads don't show up in the figure.
 thread_local bool countingHere = false;
 std::atomic<long> allocations { 0 };
+// Frees of blocks the size of a decoded sample, which glibc gives back to the system (munmap).
+std::atomic<long> largeFrees { 0 };
 } // namespace
 
 #if VEMPLOR_COUNTS_ALLOCATIONS
 namespace
 {
+constexpr std::size_t largeBlockBytes = 64 * 1024;
+
 void count()
 {
     if (countingHere)
@@ -38,10 +44,11 @@ void count()
 } // namespace
 
 // JUCE's containers take their memory from malloc and realloc, not from operator new, so both are
-// counted. glibc's own entry points do the work, and its free releases either.
+// counted, and so is every free of a real block. glibc's own entry points do the work.
 extern "C"
 {
     void* __libc_malloc (std::size_t);
+    void __libc_free (void*);
     void* __libc_calloc (std::size_t, std::size_t);
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
@@ -75,6 +82,19 @@ extern "C"
         count();
         *result = __libc_memalign (alignment, size);
         return *result != nullptr || size == 0 ? 0 : ENOMEM;
+    }
+
+    void free (void* p) noexcept
+    {
+        if (p != nullptr && countingHere)
+        {
+            allocations.fetch_add (1, std::memory_order_relaxed);
+
+            if (malloc_usable_size (p) >= largeBlockBytes)
+                largeFrees.fetch_add (1, std::memory_order_relaxed);
+        }
+
+        __libc_free (p);
     }
 }
 
@@ -117,6 +137,7 @@ struct AllocationCase
     std::function<void (MultiOutSynth&, juce::MidiBuffer&, int k)> before;
     bool mayAllocate;
     int warmUpBlocks = 64;
+    int countedBlocks = 200;
 };
 
 void allTracksEvery (int period, juce::MidiBuffer& midi, int k)
@@ -192,7 +213,38 @@ std::vector<AllocationCase> allocationCases()
           },
           false,
           0 },
-        // The one allowed exception; it also shows that the counter counts.
+        // Hosts and interfaces send SysEx such as timecode full frames (ten bytes) between the notes.
+        { "SysExEveryBlock", 512, [] (MultiOutSynth&, juce::MidiBuffer& m, int k)
+          {
+              const juce::uint8 fullFrame[] { 0xf0, 0x7f, 0x7f, 0x01, 0x01, 0x01, 0x02, 0x03, static_cast<juce::uint8> (k % 30), 0xf7 };
+              m.addEvent (fullFrame, static_cast<int> (sizeof (fullFrame)), 3);
+              allTracksEvery (4, m, k);
+          },
+          false },
+        // The crash still rings when its track is given another instrument: the voice that plays it
+        // holds the old sound to the end of the sample, and then lets go of it on the audio thread.
+        { "SoundReplacedWhileItRings", 512, [] (MultiOutSynth& p, juce::MidiBuffer& m, int k)
+          {
+              if (k == 0)
+              {
+                  p.trackInst[0] = "Crash";
+                  p.trackPlay();
+                  m.addEvent (juce::MidiMessage::noteOn (1, notes[0], static_cast<juce::uint8> (100)), 0);
+              }
+              else if (k == 2)
+              {
+                  p.trackInst[0] = "Surdo";
+                  p.trackPlay();
+              }
+              else if (k % 50 == 0)
+              {
+                  m.addEvent (juce::MidiMessage::noteOn (1, notes[0], static_cast<juce::uint8> (100)), 0);
+              }
+          },
+          false,
+          1,
+          400 },
+        // The one allowed exception; it also shows that the counter counts. Even it frees no sound.
         { "PitchRebuild", 512, [] (MultiOutSynth& p, juce::MidiBuffer& m, int k)
           {
               p.parameters.pitch[0] = k % 2 == 0 ? 3 : -3;
@@ -200,6 +252,12 @@ std::vector<AllocationCase> allocationCases()
           },
           true },
     };
+}
+
+// Names the case in the test's listing, not its bytes.
+void PrintTo (const AllocationCase& c, std::ostream* out)
+{
+    *out << c.name;
 }
 
 class AudioThreadAllocation : public ::testing::TestWithParam<AllocationCase>
@@ -224,10 +282,10 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
 
     // Warm-up with the same pattern: JUCE's containers reach their working sizes here.
     const auto warmUpBlocks = c.warmUpBlocks;
-    constexpr int countedBlocks = 200;
     long counted = 0;
+    long countedLargeFrees = 0;
 
-    for (int k = 0; k < warmUpBlocks + countedBlocks; ++k)
+    for (int k = 0; k < warmUpBlocks + c.countedBlocks; ++k)
     {
         // A fresh buffer with no room reserved, filled outside the count: the processor must not
         // rely on its caller's storage, which the player never reserves.
@@ -236,8 +294,10 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
 
         countingHere = k >= warmUpBlocks;
         const auto start = allocations.load();
+        const auto startLarge = largeFrees.load();
         engine->processBlock (buffer, midi);
         counted += allocations.load() - start;
+        countedLargeFrees += largeFrees.load() - startLarge;
         countingHere = false;
     }
 
@@ -245,6 +305,40 @@ TEST_P (AudioThreadAllocation, NothingIsAllocatedWhilePlaying)
         EXPECT_GT (counted, 0);
     else
         EXPECT_EQ (counted, 0);
+
+    EXPECT_EQ (countedLargeFrees, 0) << "a sample buffer was freed on the audio thread";
+}
+
+// The sound that the voice let go of on the audio thread is freed by the message thread's timer.
+TEST (RetiredSound, IsFreedOnTheMessageThreadOnceNoVoicePlaysIt)
+{
+    if (! VEMPLOR_COUNTS_ALLOCATIONS)
+        GTEST_SKIP() << "frees are counted only without sanitizers";
+
+    OfflineEngine engine (44100.0, 512);
+    engine.setInstrument (1, "Crash");
+    engine.render (512, OfflineEngine::hit (notes[0], 100));
+    engine.setInstrument (1, "Surdo");
+
+    const auto countLargeFrees = [] (auto&& work)
+    {
+        countingHere = true;
+        const auto start = largeFrees.load();
+        work();
+        countingHere = false;
+        return largeFrees.load() - start;
+    };
+
+    // The crash rings to its end, about 280 blocks.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer noMidi;
+    EXPECT_EQ (countLargeFrees ([&]
+               {
+                   for (int k = 0; k < 300; ++k)
+                       engine->processBlock (block, noMidi);
+               }),
+               0);
+    EXPECT_GE (countLargeFrees ([] { juce::MessageManager::getInstance()->runDispatchLoopUntil (3 * RetiredSounds::releaseIntervalMs); }), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P (Engine, AudioThreadAllocation, ::testing::ValuesIn (allocationCases()), [] (const auto& row) { return std::string (row.param.name); });

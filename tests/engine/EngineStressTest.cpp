@@ -151,3 +151,100 @@ TEST (EngineStress, RebuildOvertakenByANewerOneIsDropped)
     }
 }
 } // namespace
+
+namespace
+{
+// One rebuild of track 3 is held between making its sound and exchanging it while the other thread
+// rebuilds the track with a new trigger note and the pitch knob moves. Afterwards the trigger note,
+// the sound and the pitch the track counts as built agree: moving the knob back to where it stood
+// when the held rebuild began rebuilds the track, so it plays what the knob shows.
+TEST (EngineStress, HeldAndFinishedRebuildsLeaveNoteSoundAndPitchInAgreement)
+{
+    constexpr int blockSize = 512;
+    constexpr int keyMenuNote60 = 26;
+    constexpr int firstPitch = 2, secondPitch = 5;
+
+    const auto chooseNote60 = [] (MultiOutSynth& p)
+    {
+        p.showMenu = [] (juce::PopupMenu&) { return keyMenuNote60; };
+        p.openKeyClicked (3);
+    };
+
+    // A block whose hits make the audio thread rebuild the track after the pitch change.
+    const auto playHits = [] (MultiOutSynth& p, std::vector<int> hitNotes)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        for (const auto note : hitNotes)
+            midi.addEvent (juce::MidiMessage::noteOn (1, note, static_cast<juce::uint8> (100)), 1);
+        p.processBlock (buffer, midi);
+    };
+
+    struct Order
+    {
+        const char* name;
+        std::function<void (MultiOutSynth&)> held, meanwhile;
+    };
+
+    const std::vector<Order> orders {
+        { "the audio thread's rebuild is held", [&] (MultiOutSynth& p) { playHits (p, { 40 }); }, [&] (MultiOutSynth& p)
+          {
+              p.parameters.pitch[2] = secondPitch;
+              chooseNote60 (p);
+          } },
+        { "the message thread's rebuild is held", chooseNote60, [&] (MultiOutSynth& p)
+          {
+              // The track answers the old note or the new one, whichever it stands on now.
+              p.parameters.pitch[2] = secondPitch;
+              playHits (p, { 40, 60 });
+          } },
+    };
+
+    for (const auto& order : orders)
+    {
+        SCOPED_TRACE (order.name);
+        vemplor::test::OfflineEngine engine (44100.0, blockSize);
+        auto& p = *engine;
+        p.parameters.pitch[2] = firstPitch;
+
+        std::atomic<bool> holdNext { true }, held { false }, resume { false };
+        p.beforeSoundExchange = [&] (int track)
+        {
+            if (track != 3 || ! holdNext.exchange (false))
+                return;
+            held = true;
+            while (! resume)
+                std::this_thread::yield();
+        };
+
+        std::thread heldThread ([&] { order.held (p); });
+
+        while (! held)
+            std::this_thread::yield();
+
+        order.meanwhile (p);
+        resume = true;
+        heldThread.join();
+        p.beforeSoundExchange = nullptr;
+
+        EXPECT_EQ (p.trackNote[2].load(), 60);
+        EXPECT_EQ (p.triggerNote[2].load(), 60);
+        EXPECT_TRUE (p.sound[2]->appliesToNote (60));
+        EXPECT_FALSE (p.sound[2]->appliesToNote (40));
+        EXPECT_EQ (vemplor::test::tracksWithoutTheirOneSound (p), 0);
+
+        // Let whatever the race started ring out, then play the track at the knob's first place.
+        engine.render (50 * blockSize);
+        p.parameters.pitch[2] = firstPitch;
+        const auto played = engine.render (4 * blockSize, vemplor::test::OfflineEngine::hit (60, 100));
+
+        vemplor::test::OfflineEngine reference (44100.0, blockSize);
+        chooseNote60 (*reference);
+        reference->parameters.pitch[2] = firstPitch;
+        const auto expected = reference.render (4 * blockSize, vemplor::test::OfflineEngine::hit (60, 100));
+
+        EXPECT_GT (vemplor::test::peak (expected, 0), 0.01f);
+        EXPECT_LT (vemplor::test::maxDifference (played, expected), 1.0e-6f) << "the track plays at another pitch than its knob shows";
+    }
+}
+} // namespace
