@@ -1,7 +1,9 @@
 #include "Main.h"
 #include "XmlSafety.h"
 
+#include <algorithm>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -62,7 +64,7 @@ bool setAsideUnreadableStore (const juce::File& file)
 }
 
 /** Where a store lives that can neither be read nor written: a file can never be created inside
-    an existing file or device, so every read finds nothing and every save fails quietly. */
+    an existing file or device, so every read finds nothing and every save fails. */
 juce::String folderThatCannotExist (const juce::File& unreadableStore)
 {
    #if JUCE_WINDOWS
@@ -77,33 +79,50 @@ juce::String folderThatCannotExist (const juce::File& unreadableStore)
     on disk. JUCE's own save takes a write that stopped short (a full disk) for a whole one and would
     put the cut-off file in place of the store, losing every kit; so the store is written here only
     (initProperties switches JUCE's save off), and the properties file is told that nothing is
-    pending, also after a failure. What failed to reach the disk stays in memory and goes with the
-    next save or delete. True when the whole store is on disk. */
-bool writeWholeStore (juce::PropertiesFile& store)
+    pending, also after a failure. On failure, the reason. */
+juce::Result writeWholeStore (juce::PropertiesFile& store)
 {
     store.setNeedsToBeSaved (false);
 
     const auto file = store.getFile();
     const auto text = store.createXml ("PROPERTIES")->toString();
 
-    if (file.isDirectory() || ! file.getParentDirectory().createDirectory())
-        return false;
+    if (file.isDirectory())
+        return juce::Result::fail ("a folder is in its place");
+
+    if (const auto folder = file.getParentDirectory().createDirectory(); folder.failed())
+        return folder;
 
     juce::TemporaryFile written (file);
     {
         // Unbuffered, so that a short write shows in write()'s result rather than vanishing in flush().
         juce::FileOutputStream out (written.getFile(), 0);
 
-        if (! out.openedOk() || ! out.write (text.toRawUTF8(), text.getNumBytesAsUTF8()))
-            return false;
+        if (! out.openedOk())
+            return out.getStatus();
+
+        const auto* bytes = text.toRawUTF8();
+        const auto size = static_cast<juce::int64> (text.getNumBytesAsUTF8());
+
+        // What a short write left is written again: that write fails and says why (a full disk).
+        while (out.getPosition() < size)
+        {
+            const auto done = out.getPosition();
+
+            if (! out.write (bytes + done, static_cast<size_t> (size - done)) && out.getPosition() == done)
+                return out.getStatus().failed() ? out.getStatus() : juce::Result::fail ("the disk took no more of it");
+        }
 
         out.flush();
 
         if (out.getStatus().failed())
-            return false;
+            return out.getStatus();
     }
 
-    return written.overwriteTargetFileWithTemporary();
+    if (! written.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("the written file could not be moved into its place");
+
+    return juce::Result::ok();
 }
 
 /** Brings the in-memory store up to the file as it is on disk now, which another copy of the program
@@ -157,12 +176,30 @@ juce::String storeLockName (const juce::File& store)
     return store.getParentDirectory().getSiblingFile ("Vemplor.kits.lock").getFullPathName();
 }
 
+/** The message for a kit that Save did not store. */
+juce::String kitNotStored (const juce::String& kitName, const juce::String& why)
+{
+    return "The kit \"" + kitName + "\" " + why;
+}
+
 /** The slot a user-kit menu result names, or -1 when it names none of the stored kits. */
 int chosenSlot (int menuResult, size_t count)
 {
     return menuResult >= 1 && static_cast<size_t> (menuResult) <= count ? menuResult - 1 : -1;
 }
 } // namespace
+
+void MultiOutSynth::showMessageBox (const juce::String& message)
+{
+    // Without a screen (a run with no window system) there is nowhere to put a box.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        juce::Logger::writeToLog (message);
+        return;
+    }
+
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "Vemplor", message);
+}
 
 void MultiOutSynth::initProperties()
 {
@@ -196,17 +233,113 @@ void MultiOutSynth::initProperties()
 
     if (! file.existsAsFile())
         file.create();
+
+    storeBaseline = storeOf (appProperties).getAllProperties();
+}
+
+void MultiOutSynth::forgetUnsavedChanges()
+{
+    unsavedKits.clear();
+    unsavedDeletions.clear();
+    storeBaseline = storeOf (appProperties).getAllProperties();
+}
+
+void MultiOutSynth::catchUpWithStoreFile (bool closing)
+{
+    const auto nothingUnsaved = [this] { return unsavedKits.empty() && unsavedDeletions.empty(); };
+
+    if (closing && nothingUnsaved())
+        return;
+
+    const ScopedStoreLock lock (storeLock.get());
+    auto& store = storeOf (appProperties);
+
+    store.getAllProperties() = storeBaseline;
+    reloadStore (store);
+    storeBaseline = store.getAllProperties();
+
+    std::vector<UserKit> kits;
+
+    for (size_t slot = 0; slot < storedKitCount (store); ++slot)
+    {
+        auto& kit = kits.emplace_back();
+        kit.name = store.getValue (nameKey (slot));
+
+        for (size_t track = 0; track < numTracks; ++track)
+        {
+            kit.inst[track] = store.getValue (instKey (slot, track));
+            kit.notes[track] = store.getIntValue (noteKey (slot, track));
+        }
+    }
+
+    const auto fileCount = kits.size();
+
+    // A deletion removes the first kit that is the one it named; one whose kit is gone is done.
+    std::erase_if (unsavedDeletions, [&kits] (const UserKit& deleted)
+    {
+        const auto found = std::find (kits.begin(), kits.end(), deleted);
+
+        if (found == kits.end())
+            return true;
+
+        kits.erase (found);
+        return false;
+    });
+
+    if (nothingUnsaved())
+        return;
+
+    // The kits saved here go after the file's. Those that no longer fit are refused like a save into
+    // a full store; at close nobody is left to tell.
+    std::erase_if (unsavedKits, [&] (const UserKit& kit)
+    {
+        if (kits.size() < static_cast<size_t> (numKitSlots))
+        {
+            kits.push_back (kit);
+            return false;
+        }
+
+        if (! closing)
+            tellUser (kitNotStored (kit.name, "was not stored: ten kits are stored now. Delete one before saving it again."));
+
+        return true;
+    });
+
+    retrieveKit();
+
+    for (size_t slot = 0; slot < numKitSlots; ++slot)
+    {
+        kitNames[slot] = store.getValue (nameKey (slot));
+
+        // Slots the merge left empty are freed as a deletion frees them.
+        if (slot < kits.size())
+        {
+            kitNames[slot] = kits[slot].name;
+            kitInst[slot] = kits[slot].inst;
+            kitNote[slot] = kits[slot].notes;
+        }
+        else if (slot < fileCount)
+        {
+            kitNames[slot] = {};
+            kitInst[slot] = {};
+            kitNote[slot] = defaultNote;
+        }
+    }
+
+    store.setValue (countKey, static_cast<int> (kits.size()));
+    writeToSett();
+    writePop();
+
+    // On failure memory holds the file and the changes, which wait for the next try.
+    if (writeWholeStore (store).wasOk())
+        forgetUnsavedChanges();
 }
 
 void MultiOutSynth::retrievePop()
 {
-    const ScopedStoreLock lock (storeLock.get());
+    catchUpWithStoreFile (false);
+
     auto& store = storeOf (appProperties);
-
-    // Kits that did not reach the disk are newer than the file, which would lose them.
-    if (! storeIsAheadOfFile)
-        reloadStore (store);
-
     const auto count = storedKitCount (store);
     userKitMenu.clear();
 
@@ -275,7 +408,10 @@ void MultiOutSynth::savingKits()
 
     // There is no eleventh slot: a full store stays exactly as it is.
     if (count >= static_cast<size_t> (numKitSlots))
+    {
+        tellUser ("Ten kits are stored, and there is no room for more. Delete a kit before saving this one.");
         return;
+    }
 
     kitNames[count] = kitNameEditor.getText();
     store.setValue (countKey, static_cast<int> (count) + 1);
@@ -290,7 +426,16 @@ void MultiOutSynth::savingKits()
     writePop();
 
     // Written now rather than after the file's save delay, so a crash right after saving loses nothing.
-    storeIsAheadOfFile = ! writeWholeStore (store);
+    if (const auto written = writeWholeStore (store); written.wasOk())
+    {
+        forgetUnsavedChanges();
+    }
+    else
+    {
+        unsavedKits.push_back ({ kitNames[count], kitInst[count], kitNote[count] });
+        tellUser (kitNotStored (kitNames[count], "could not be written to " + store.getFile().getFullPathName()
+                                                     + " (" + written.getErrorMessage() + "). It is kept, and written as soon as the file can be written."));
+    }
 }
 
 void MultiOutSynth::writeToSett()
@@ -376,5 +521,17 @@ void MultiOutSynth::delKitArray()
     store.setValue (countKey, static_cast<int> (count) - 1);
 
     // Written now, like a save.
-    storeIsAheadOfFile = ! writeWholeStore (store);
+    if (writeWholeStore (store).wasOk())
+    {
+        forgetUnsavedChanges();
+        return;
+    }
+
+    // In memory the kits saved here follow the file's: such a kit is simply no longer to be written.
+    const auto firstUnsaved = count - juce::jmin (count, unsavedKits.size());
+
+    if (static_cast<size_t> (deleted) >= firstUnsaved)
+        unsavedKits.erase (unsavedKits.begin() + (deleted - static_cast<int> (firstUnsaved)));
+    else
+        unsavedDeletions.push_back ({ name, inst, notes });
 }

@@ -38,8 +38,12 @@ MultiOutSynth::MultiOutSynth()
 }
 
 // The members go in reverse order of declaration: the parameter model unregisters its listeners while
-// the value-tree state still exists, and the kit store writes any pending change.
-MultiOutSynth::~MultiOutSynth() = default;
+// the value-tree state still exists.
+MultiOutSynth::~MultiOutSynth()
+{
+    // Kits that failed to reach the file are written now if the disk takes them.
+    catchUpWithStoreFile (true);
+}
 
 //==============================================================================
 const juce::String MultiOutSynth::getName() const { return "Multi Out Synth PlugIn"; }

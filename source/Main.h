@@ -146,6 +146,10 @@ public:
         Synchronous show() by default; tests put a chooser here instead of a display. */
     std::function<int (juce::PopupMenu&)> showMenu = [] (juce::PopupMenu& menu) { return menu.show(); };
 
+    /** Tells the user what they must know, such as a kit that Save did not store. An asynchronous
+        message box by default, never a modal loop; tests put a recorder here instead of a display. */
+    std::function<void (const juce::String& message)> tellUser = showMessageBox;
+
     /** Called by every rebuild of track 1..8 between making its sound and exchanging it. Empty in the
         program; tests hold a rebuild here while the other thread changes the track. */
     std::function<void (int track)> beforeSoundExchange;
@@ -176,8 +180,33 @@ private:
     /** Held from reading the kit store to writing it, so that copies of the program running at the
         same time never write over each other's kits. */
     std::unique_ptr<juce::InterProcessLock> storeLock;
-    /** True while the in-memory store holds changes that failed to reach the file. */
-    bool storeIsAheadOfFile = false;
+    /** tellUser's default. */
+    static void showMessageBox (const juce::String& message);
+
+    /** Reads the file again and writes to it, merged with what it holds now, the changes of this
+        copy that failed to reach it: at every kit operation and when closing. Holds the store lock. */
+    void catchUpWithStoreFile (bool closing);
+    /** Everything in memory is in the file now. */
+    void forgetUnsavedChanges();
+
+    /** One stored kit as the store's keys hold it. */
+    struct UserKit
+    {
+        juce::String name;
+        std::array<juce::String, numTracks> inst;
+        std::array<int, numTracks> notes {};
+
+        bool operator== (const UserKit&) const = default;
+    };
+
+    /** The store as last read from the file or written to it. Memory starts again from this at every
+        reload, so a reload that fails never applies the unsaved changes twice. */
+    juce::StringPairArray storeBaseline;
+    /** Kits saved here that the file does not hold yet, in save order; in memory they follow the
+        file's kits. At most ten. */
+    std::vector<UserKit> unsavedKits;
+    /** Kits deleted here from the file's kits but not yet from the file. At most ten. */
+    std::vector<UserKit> unsavedDeletions;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

@@ -2,6 +2,8 @@
 
 #include "Images.h"
 
+#include <cmath>
+
 namespace
 {
 constexpr int editorWidth = 720;
@@ -342,22 +344,31 @@ void NewProject2AudioProcessorEditor::resized()
 //==============================================================================
 void NewProject2AudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
 {
+    // A control shows NaN when a host gave its parameter one; its member then keeps its value, as the
+    // parameter listeners do.
+    const auto copy = [] (auto& member, const juce::Slider& from)
+    {
+        using Value = decltype (member.load());
+        if (const auto value = from.getValue(); std::isfinite (value))
+            member = static_cast<Value> (value);
+    };
+
     // The faders and the master, pitch and pan knobs are all copied on every change, so their
     // members always hold what the controls show; the effect knobs only write their own setting.
     for (size_t i = 0; i < numTracks; ++i)
-        parameters.volume[i] = static_cast<float> (volumeSliders[i].getValue());
-    parameters.masterLevel = static_cast<float> (masterVolumeSlider.getValue());
+        copy (parameters.volume[i], volumeSliders[i]);
+    copy (parameters.masterLevel, masterVolumeSlider);
     for (size_t i = 0; i < numTracks; ++i)
-        parameters.pitch[i] = static_cast<int> (pitchSliders[i].getValue());
+        copy (parameters.pitch[i], pitchSliders[i]);
     for (size_t i = 0; i < numTracks; ++i)
-        parameters.pan[i] = static_cast<float> (panSliders[i].getValue());
+        copy (parameters.pan[i], panSliders[i]);
 
     if (slider == &hpfSlider)
-        parameters.highPassFreq = static_cast<float> (hpfSlider.getValue());
+        copy (parameters.highPassFreq, hpfSlider);
     if (slider == &lpfSlider)
-        parameters.lowPassFreq = static_cast<float> (lpfSlider.getValue());
+        copy (parameters.lowPassFreq, lpfSlider);
     if (slider == &reverbSlider)
-        parameters.reverbAmount = static_cast<float> (reverbSlider.getValue());
+        copy (parameters.reverbAmount, reverbSlider);
 }
 
 void NewProject2AudioProcessorEditor::buttonClicked (juce::Button* button)

@@ -1,5 +1,6 @@
 #include "PluginParameters.h"
 
+#include <cmath>
 #include <utility>
 
 //==============================================================================
@@ -154,7 +155,11 @@ std::array<const juce::String*, PluginParameters::numParameters> PluginParameter
 
 //==============================================================================
 juce::String PluginParameters::Texts::number (float value) { return juce::String (value); }
-juce::String PluginParameters::Texts::wholeNumber (float value) { return juce::String (static_cast<int> (value)); }
+juce::String PluginParameters::Texts::wholeNumber (float value)
+{
+    // NaN, which a host can set, shows as the default of the whole-number parameters (the pitches).
+    return juce::String (std::isfinite (value) ? static_cast<int> (value) : 0);
+}
 juce::String PluginParameters::Texts::onOff (float value) { return value < 0.5f ? "off" : "on"; }
 float PluginParameters::Texts::parseNumber (const juce::String& text) { return text.getFloatValue(); }
 float PluginParameters::Texts::parseOnOff (const juce::String& text) { return text == "on" ? 1.0f : 0.0f; }

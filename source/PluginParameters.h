@@ -3,6 +3,7 @@
 #include "RelaxedAtomic.h"
 
 #include <array>
+#include <cmath>
 #include <variant>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,10 +63,17 @@ public:
     std::array<RelaxedAtomic<bool>, numFxTracks> isTrackFxOn;
 
     //==============================================================================
+    // A host can hand a parameter NaN, which JUCE's range clamps pass through. The number mirrors then
+    // keep their previous values, so the audio code only ever sees finite ones and casts no NaN; a
+    // switch reads NaN as off.
     struct FloatListener : public juce::AudioProcessorValueTreeState::Listener
     {
         FloatListener (RelaxedAtomic<float>& member, float factor) : target (member), scale (factor) {}
-        void parameterChanged (const juce::String&, float newValue) override { target.store (scale * newValue); }
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            if (std::isfinite (newValue))
+                target.store (scale * newValue);
+        }
 
         RelaxedAtomic<float>& target;
         float scale;
@@ -74,7 +82,11 @@ public:
     struct IntegerListener : public juce::AudioProcessorValueTreeState::Listener
     {
         explicit IntegerListener (RelaxedAtomic<int>& member) : target (member) {}
-        void parameterChanged (const juce::String&, float newValue) override { target.store (static_cast<int> (newValue)); }
+        void parameterChanged (const juce::String&, float newValue) override
+        {
+            if (std::isfinite (newValue))
+                target.store (static_cast<int> (newValue));
+        }
 
         RelaxedAtomic<int>& target;
     };

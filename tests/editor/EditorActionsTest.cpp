@@ -29,6 +29,7 @@ protected:
             shownMenus.push_back (&menu);
             return menuChoice;
         };
+        processor->tellUser = [this] (const juce::String& message) { toldUser.add (message); };
     }
 
     /** The pad notes waiting in the keyboard state, taken out as the next block would take them. */
@@ -76,6 +77,7 @@ protected:
 
     std::vector<juce::PopupMenu*> shownMenus;
     int menuChoice = 0;
+    juce::StringArray toldUser;
 };
 
 TEST_F (EditorActions, APadQueuesOneNoteOnOfItsTracksCurrentTriggerNoteAndNoNoteOff)
@@ -160,6 +162,22 @@ TEST_F (EditorActions, SaveStoresOneKitUnderTheTypedNameAndReturnsToIdle)
     EXPECT_EQ (processor->kitNameEditor.getText(), "Lento Mine");
     ASSERT_EQ (storedKits(), 1);
     EXPECT_EQ (processor->kitNames[0], "Lento Mine");
+    EXPECT_EQ (toldUser, juce::StringArray());
+}
+
+TEST_F (EditorActions, SaveIntoAFullStoreTellsTheUserAndReturnsToIdle)
+{
+    while (storedKits() < MultiOutSynth::numKitSlots)
+        storeKit ("kit");
+
+    click (button ("saveKitButton"));
+    processor->kitNameEditor.setText ("One Too Many");
+    click (button ("confirmSaveButton"));
+
+    expectPanel (idle);
+    EXPECT_EQ (storedKits(), MultiOutSynth::numKitSlots);
+    EXPECT_EQ (toldUser.size(), 1);
+    EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "the message goes through the hook only";
 }
 
 TEST_F (EditorActions, DeleteWithNoStoredKitShowsNoMenuAndStaysIdle)

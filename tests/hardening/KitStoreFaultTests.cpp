@@ -1,6 +1,7 @@
 // The kit store when the file system fails it: a read-only folder, a directory where the file should
-// be, a full disk. The program must go on working from the kits it holds, say nothing, and leave
-// every kit that was in the file before where it was.
+// be, a full disk. The program must go on working from the kits it holds, tell the user once that a
+// saved kit is not in the file yet, leave every kit that was in the file before where it was, and
+// write what it holds once the file system lets it.
 #include "EngineHarness.h"
 #include "KitTestSupport.h"
 #include "StoreKits.h"
@@ -269,10 +270,13 @@ TEST_P (KitStoreFault, ProgramGoesOnQuietlyAndNoStoredKitIsLost)
         OfflineEngine engine;
         auto& p = *engine;
         MenuChooser chooser (p);
+        const ToldUser told (p);
         const CoutCapture output;
 
         EXPECT_NO_THROW (saveKit (p, kitNumber (7)));
         fileIsAsBefore();
+        ASSERT_EQ (told.messages.size(), 1) << "Save says that the kit is not in the file";
+        EXPECT_TRUE (told.messages[0].contains (storeFile().getFullPathName())) << told.messages[0];
 
         EXPECT_NO_THROW ({
             chooser.result = static_cast<int> (kitsBefore.size()) + 1;
@@ -298,7 +302,8 @@ TEST_P (KitStoreFault, ProgramGoesOnQuietlyAndNoStoredKitIsLost)
         EXPECT_GT (peak (block, 0), 0.0f) << "the tracks still play";
 
         EXPECT_EQ (output.text(), "");
-        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "no window may report the fault";
+        EXPECT_EQ (told.messages.size(), 1) << "the retries that fail again say nothing more";
+        EXPECT_EQ (juce::Desktop::getInstance().getNumComponents(), 0) << "only the hook reports the fault";
         fileIsAsBefore();
     }
 
@@ -315,6 +320,178 @@ TEST_P (KitStoreFault, ProgramGoesOnQuietlyAndNoStoredKitIsLost)
     auto expected = kitsBefore;
     expected.push_back (kitNumber (8));
     EXPECT_EQ (kitsOf (*makeProcessor()), expected);
+}
+
+//==============================================================================
+/** A store folder on a 64 KB file system: filled up while a test makes changes, emptied again. */
+class KitStoreOnASmallDisk : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (storeFile().isAChildOf (scratchHome())) << "tests must never touch the real kit store";
+    }
+
+    /** A fresh, empty file system; false (and the test skipped) where mounting is not allowed. */
+    bool remount()
+    {
+        disk.reset();
+        storeFolder().deleteRecursively();
+        disk = std::make_unique<FullDisk> (0);
+        return disk->prepare();
+    }
+
+    /** Fills the disk; false when writing the store would still succeed. */
+    bool fill()
+    {
+        disk->apply();
+        return disk->bites();
+    }
+
+    void free() { disk->remove(); }
+
+    /** The kits in the file now, as a run that starts now reads them. */
+    static std::vector<StoredKit> kitsInFile() { return kitsOf (*makeProcessor()); }
+
+    static std::vector<StoredKit> kits (std::initializer_list<int> numbers)
+    {
+        std::vector<StoredKit> list;
+        for (const auto k : numbers)
+            list.push_back (kitNumber (k));
+        return list;
+    }
+
+    std::unique_ptr<FullDisk> disk;
+};
+
+TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitOperationOrAtClose)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (MultiOutSynth&, MenuChooser&)> whileFull;
+        std::vector<StoredKit> after; // the store held kit 1 before
+    };
+
+    const auto deleteItem = [] (MultiOutSynth& p, MenuChooser& chooser, int item)
+    {
+        chooser.result = item;
+        p.deleteKit();
+    };
+
+    const std::vector<Case> cases {
+        { "a saved kit", [] (MultiOutSynth& p, MenuChooser&) { saveKit (p, kitNumber (2)); }, kits ({ 1, 2 }) },
+        { "a deleted kit", [&] (MultiOutSynth& p, MenuChooser& chooser) { deleteItem (p, chooser, 1); }, {} },
+        { "a saved kit, and the kit before it deleted",
+          [&] (MultiOutSynth& p, MenuChooser& chooser)
+          {
+              saveKit (p, kitNumber (2));
+              deleteItem (p, chooser, 1);
+          },
+          kits ({ 2 }) },
+        { "two saved kits, the first deleted again",
+          [&] (MultiOutSynth& p, MenuChooser& chooser)
+          {
+              saveKit (p, kitNumber (2));
+              saveKit (p, kitNumber (3));
+              deleteItem (p, chooser, 2);
+          },
+          kits ({ 1, 3 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto atNextOperation : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << c.name << (atNextOperation ? ", then a kit operation" : ", then closing"));
+
+            if (! remount())
+                GTEST_SKIP() << "this system cannot mount a small disk (mounting needs root)";
+
+            saveKit (*makeProcessor(), kitNumber (1));
+            auto p = makeProcessor();
+            MenuChooser chooser (*p);
+            const ToldUser told (*p);
+
+            if (! fill())
+                GTEST_SKIP() << "a full disk does not stop writes here";
+
+            c.whileFull (*p, chooser);
+            EXPECT_EQ (kitsInFile(), kits ({ 1 })) << "nothing reached the full disk";
+            EXPECT_EQ (kitsOf (*p), c.after) << "the program goes on with its changes";
+            free();
+
+            if (atNextOperation)
+            {
+                chooser.result = 0;
+                p->getKits();
+                EXPECT_EQ (kitsInFile(), c.after) << "written while the program runs";
+            }
+
+            p.reset();
+            EXPECT_EQ (kitsInFile(), c.after) << "written once only";
+            EXPECT_EQ (strayFiles (disk->ownFiles()), juce::StringArray());
+        }
+    }
+}
+
+TEST_F (KitStoreOnASmallDisk, TwoCopiesLoseNoKitOnceTheDiskHasRoomAgain)
+{
+    if (! remount())
+        GTEST_SKIP() << "this system cannot mount a small disk (mounting needs root)";
+
+    {
+        auto earlier = makeProcessor();
+        saveKit (*earlier, kitNumber (1));
+        saveKit (*earlier, kitNumber (2));
+    }
+
+    auto first = makeProcessor();
+    auto second = makeProcessor();
+    MenuChooser firstChooser (*first);
+    MenuChooser secondChooser (*second);
+    ToldUser toldFirst (*first);
+    const ToldUser toldSecond (*second);
+
+    if (! fill())
+        GTEST_SKIP() << "a full disk does not stop writes here";
+
+    // The first copy's kit waits in memory while the second saves one of its own.
+    saveKit (*first, kitNumber (3));
+    free();
+    saveKit (*second, kitNumber (4));
+    saveKit (*first, kitNumber (5));
+    EXPECT_EQ (kitsInFile(), kits ({ 1, 2, 4, 3, 5 }));
+    EXPECT_EQ (toldFirst.messages.size(), 1) << "only the save that failed is reported";
+
+    // A deletion that waits removes the kit it named, not the slot: here the other copy deleted
+    // that kit meanwhile, so nothing more goes.
+    ASSERT_TRUE (fill());
+    firstChooser.result = 1;
+    first->deleteKit();
+    free();
+    secondChooser.result = 1;
+    second->deleteKit();
+    firstChooser.result = 0;
+    first->getKits();
+    EXPECT_EQ (kitsInFile(), kits ({ 2, 4, 3, 5 }));
+
+    // A waiting kit that no longer fits, as the other copy filled the store, is dropped and the user told.
+    ASSERT_TRUE (fill());
+    saveKit (*first, kitNumber (6));
+    free();
+    for (int k = 7; k <= 12; ++k)
+        saveKit (*second, kitNumber (k));
+    const auto fullStore = kits ({ 2, 4, 3, 5, 7, 8, 9, 10, 11, 12 });
+    ASSERT_EQ (kitsInFile(), fullStore);
+
+    toldFirst.messages.clear();
+    first->getKits();
+    first.reset();
+    EXPECT_EQ (kitsInFile(), fullStore);
+    ASSERT_EQ (toldFirst.messages.size(), 1);
+    EXPECT_TRUE (toldFirst.messages[0].contains (kitNumber (6).name)) << toldFirst.messages[0];
+    EXPECT_EQ (toldSecond.messages, juce::StringArray()) << "every save of the second copy reached the file";
 }
 
 INSTANTIATE_TEST_SUITE_P (

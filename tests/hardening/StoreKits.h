@@ -69,6 +69,19 @@ inline std::vector<StoredKit> kitsOf (MultiOutSynth& p)
     return kits;
 }
 
+/** Records what the processor tells the user, in place of the message box that needs a display. */
+struct ToldUser
+{
+    explicit ToldUser (MultiOutSynth& p)
+    {
+        p.tellUser = [this] (const juce::String& message) { messages.add (message); };
+    }
+
+    juce::StringArray messages;
+
+    JUCE_DECLARE_NON_COPYABLE (ToldUser)
+};
+
 /** Where a processor whose HOME is `home` keeps its kit store on this system. */
 inline juce::File kitStoreIn (const juce::File& home)
 {

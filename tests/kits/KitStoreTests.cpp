@@ -394,7 +394,15 @@ TEST_F (KitStore, StoredCountIsReadAsZeroToTen)
 
 TEST_F (KitStore, SavingIntoAFullStoreLeavesItExactlyAsItWas)
 {
-    fillStore (10);
+    fillStore (9);
+    juce::StringArray told;
+
+    {
+        auto p = makeProcessor();
+        p->tellUser = [&] (const juce::String& message) { told.add (message); };
+        saveKit (*p, kitNumber (10));
+        EXPECT_EQ (told, juce::StringArray()) << "a save that stored the kit reports nothing";
+    }
 
     for (const auto* count : { "10", "15" })
     {
@@ -407,8 +415,12 @@ TEST_F (KitStore, SavingIntoAFullStoreLeavesItExactlyAsItWas)
 
         {
             auto p = makeProcessor();
+            p->tellUser = [&] (const juce::String& message) { told.add (message); };
             saveKit (*p, kitNumber (11));
             EXPECT_EQ (storeFile().loadFileAsString(), bytesBefore);
+            ASSERT_EQ (told.size(), 1) << "the user learns why the kit was not stored";
+            EXPECT_TRUE (told[0].containsIgnoreCase ("ten kits") && told[0].containsIgnoreCase ("delete")) << told[0];
+            told.clear();
         }
 
         EXPECT_EQ (storeFile().loadFileAsString(), bytesBefore) << "nothing pending at destruction either";
