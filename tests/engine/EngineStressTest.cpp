@@ -8,6 +8,31 @@
 
 namespace
 {
+/** Runs rebuilding on a thread of its own and holds its first rebuild of track 3 between making the
+    sound and exchanging it, while meanwhile runs on this thread; then lets it finish. */
+void holdFirstRebuildOfTrack3 (MultiOutSynth& p, const std::function<void()>& rebuilding, const std::function<void()>& meanwhile)
+{
+    std::atomic<bool> holdNext { true }, held { false }, resume { false };
+    p.beforeSoundExchange = [&] (int track)
+    {
+        if (track != 3 || ! holdNext.exchange (false))
+            return;
+        held = true;
+        while (! resume)
+            std::this_thread::yield();
+    };
+
+    std::thread other (rebuilding);
+
+    while (! held)
+        std::this_thread::yield();
+
+    meanwhile();
+    resume = true;
+    other.join();
+    p.beforeSoundExchange = nullptr;
+}
+
 TEST (EngineStress, RebuildsOnBothThreadsLeaveEveryTrackItsOneSound)
 {
     vemplor::test::OfflineEngine engine (44100.0, 64);
@@ -107,31 +132,16 @@ TEST (EngineStress, RebuildOvertakenByANewerOneIsDropped)
         auto& p = *engine;
         p.parameters.pitch[2] = pitch;
 
-        std::atomic<bool> holdNext { true }, held { false }, resume { false };
-        p.beforeSoundExchange = [&] (int track)
-        {
-            if (track != 3 || ! holdNext.exchange (false))
-                return;
-            held = true;
-            while (! resume)
-                std::this_thread::yield();
-        };
-
         // Block 1 on the audio thread: the hit on note 40 finds the pitch changed and rebuilds.
         juce::AudioBuffer<float> first (2, blockSize);
-        std::thread audio ([&]
-        {
-            auto midi = vemplor::test::OfflineEngine::hit (40, 100);
-            p.processBlock (first, midi);
-        });
-
-        while (! held)
-            std::this_thread::yield();
-
-        change.apply (p);
-        resume = true;
-        audio.join();
-        p.beforeSoundExchange = nullptr;
+        holdFirstRebuildOfTrack3 (
+            p,
+            [&]
+            {
+                auto midi = vemplor::test::OfflineEngine::hit (40, 100);
+                p.processBlock (first, midi);
+            },
+            [&] { change.apply (p); });
 
         ASSERT_EQ (p.trackNote[2].load(), change.finalNote);
         EXPECT_EQ (vemplor::test::tracksWithoutTheirOneSound (p), 0);
@@ -150,10 +160,7 @@ TEST (EngineStress, RebuildOvertakenByANewerOneIsDropped)
         EXPECT_GT (vemplor::test::peak (rest, 0), 0.01f);
     }
 }
-} // namespace
 
-namespace
-{
 // One rebuild of track 3 is held between making its sound and exchanging it while the other thread
 // rebuilds the track with a new trigger note and the pitch knob moves. Afterwards the trigger note,
 // the sound and the pitch the track counts as built agree: moving the knob back to where it stood
@@ -207,25 +214,7 @@ TEST (EngineStress, HeldAndFinishedRebuildsLeaveNoteSoundAndPitchInAgreement)
         auto& p = *engine;
         p.parameters.pitch[2] = firstPitch;
 
-        std::atomic<bool> holdNext { true }, held { false }, resume { false };
-        p.beforeSoundExchange = [&] (int track)
-        {
-            if (track != 3 || ! holdNext.exchange (false))
-                return;
-            held = true;
-            while (! resume)
-                std::this_thread::yield();
-        };
-
-        std::thread heldThread ([&] { order.held (p); });
-
-        while (! held)
-            std::this_thread::yield();
-
-        order.meanwhile (p);
-        resume = true;
-        heldThread.join();
-        p.beforeSoundExchange = nullptr;
+        holdFirstRebuildOfTrack3 (p, [&] { order.held (p); }, [&] { order.meanwhile (p); });
 
         EXPECT_EQ (p.trackNote[2].load(), 60);
         EXPECT_EQ (p.triggerNote[2].load(), 60);
