@@ -106,4 +106,8 @@ void MultiOutSynth::rebuildTrack (size_t i, int pitch, RebuildThread thread)
     auto leaving = synth[i].exchangeSound (std::move (newSound), sound[i], ticket, recordInputs);
 
     retiredSounds.keep (slot, std::move (leaving));
+
+    // Here the old sound can go at once when no voice plays it, as it went before there was a holder.
+    if (thread == RebuildThread::message)
+        retiredSounds.releaseUnused();
 }
