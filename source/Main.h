@@ -170,6 +170,7 @@ private:
     void rebuildTrack (size_t i, int pitch, RebuildThread thread);
     /** Every sound taken out of a track, until no voice plays it. */
     RetiredSounds retiredSounds;
+
     void renderTracks (juce::AudioBuffer<float>& output, const juce::MidiBuffer& midi, int numSamples);
     juce::MidiBuffer incomingMidi, rewrittenMidi, pieceMidi;
     double playbackSampleRate = 44100.0;

@@ -88,6 +88,7 @@ void MultiOutSynth::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBu
                 if (pitch != lastPitch[i].load())
                     rebuildTrack (i, pitch, RebuildThread::audio);
 
+                // The volume mirror never holds NaN, so the product is a finite number to clamp and cast.
                 const auto scaled = static_cast<float> (message.getVelocity()) * parameters.volume[i].load();
                 const auto velocity = static_cast<juce::uint8> (juce::jlimit (0.0f, 127.0f, scaled));
                 message = juce::MidiMessage::noteOn (message.getChannel(), note, velocity);
