@@ -253,6 +253,8 @@ public:
     User (MultiOutSynth& processor, std::uint32_t seed) : p (processor), random (seed)
     {
         p.showMenu = [this] (juce::PopupMenu& menu) { return choose (menu); };
+        // Saves into a full store are told to the user, who has no screen here to read them on.
+        p.tellUser = [] (const juce::String&) {};
     }
 
     void act()
