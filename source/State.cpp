@@ -22,15 +22,20 @@ juce::String noteAttribute (size_t track)
 // A real state has fewer than fifty tags; thousands would only be there to overflow the reader's stack.
 constexpr int maxTagsInState = 4096;
 
-/** The packed state is a magic number, the text's length and the text, which the XML reader parses. */
+/** The packed state is a magic number, the text's length and the text, which the XML reader parses.
+    The screen looks at exactly the text the reader is given: as many bytes as the length says, when
+    that many are there. The bytes after it are never parsed, and a text cut short there may end in
+    the middle of a character or of a character reference. */
 bool isUnsafeToUnpack (const void* data, int sizeInBytes)
 {
     constexpr int headerBytes = 8;
     if (sizeInBytes <= headerBytes)
         return false;
-    return isUnsafeForXmlReader (static_cast<const char*> (data) + headerBytes,
-                                 static_cast<size_t> (sizeInBytes - headerBytes),
-                                 maxTagsInState);
+
+    const auto statedLength = static_cast<int> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
+    const auto textLength = statedLength > 0 ? juce::jmin (sizeInBytes - headerBytes, statedLength) : sizeInBytes - headerBytes;
+
+    return isUnsafeForXmlReader (static_cast<const char*> (data) + headerBytes, static_cast<size_t> (textLength), maxTagsInState);
 }
 
 /** Gives a parameter entry whose value is not a finite number the parameter's current value, so that

@@ -51,6 +51,26 @@ bool holdsMarkupDeclaration (std::string_view text)
     }
     return false;
 }
+/** Any numeric character reference ("&#65;", "&#x41;") that its digits do not lead straight to a
+    ';'. At the end of the text the reader steps over the end of a hexadecimal one and reads on
+    past it; the program itself always closes the references it writes. */
+bool holdsOpenCharacterReference (std::string_view text)
+{
+    for (auto at = text.find ("&#"); at != std::string_view::npos; at = text.find ("&#", at + 2))
+    {
+        auto next = at + 2;
+        const auto hex = next < text.size() && (text[next] == 'x' || text[next] == 'X');
+        next += hex ? 1 : 0;
+
+        while (next < text.size() && (hex ? juce::CharacterFunctions::getHexDigitValue (static_cast<juce::juce_wchar> (text[next])) >= 0
+                                          : text[next] >= '0' && text[next] <= '9'))
+            ++next;
+
+        if (next == text.size() || text[next] != ';')
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 bool isUnsafeForXmlReader (const char* text, size_t numBytes, int maxTags)
@@ -58,7 +78,7 @@ bool isUnsafeForXmlReader (const char* text, size_t numBytes, int maxTags)
     // The reader stops at the first zero, and so does this check.
     std::string_view view (text, static_cast<size_t> (std::find (text, text + numBytes, '\0') - text));
 
-    if (! isValidUtf8 (view) || holdsMarkupDeclaration (view))
+    if (! isValidUtf8 (view) || holdsMarkupDeclaration (view) || holdsOpenCharacterReference (view))
         return true;
 
     // Everything up to the document's first tag, and a declaration there, is harmless.

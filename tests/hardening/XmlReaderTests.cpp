@@ -79,6 +79,8 @@ struct HostileText
 {
     const char* name;
     std::string text;
+    /** For a state: the text's length as its header gives it, when that is less than all of it. */
+    int statedLength = -1;
 };
 
 void PrintTo (const HostileText& text, std::ostream* out)
@@ -117,6 +119,7 @@ const std::vector<HostileText> hostileStores {
     { "LowerCaseDocumentType", "<!doctype x [<!entity a \"&xa;\">]>\n<PROPERTIES><VALUE name=\"popnum\" val=\"&a;\"/></PROPERTIES>\n" },
     { "DeclarationInsideTheRoot", "<PROPERTIES>\n  <!ENTITY a \"&xa;\">\n  <VALUE name=\"popnum\" val=\"&a;\"/>\n</PROPERTIES>\n" },
     { "CompressedBinaryFormat", compressedBinaryStore() },
+    { "CharacterReferenceOpenAtTheEnd", "<PROPERTIES><VALUE name=\"popnum\" val=\"1\"/>&#x" },
 };
 
 /** Packed states: the text is parsed from memory, where only the entities can do harm. */
@@ -126,6 +129,9 @@ const std::vector<HostileText> hostileStates {
     { "EntityInTextContent", "<!DOCTYPE Vemplor [<!ENTITY a \"&xa;\">]><Vemplor inst0=\"Crash\" note0=\"60\">&a;</Vemplor>" },
     { "LowerCaseDocumentType", "<!doctype x [<!entity a \"&xa;\">]><Vemplor inst0=\"Crash\" note0=\"60\" disKit=\"&a;\"/>" },
     { "DeclarationInsideTheRoot", "<Vemplor inst0=\"Crash\" note0=\"60\"><!ENTITY a \"x\"><PARAM id=\"vol1\" value=\"0.5\"/></Vemplor>" },
+    { "CharacterReferenceOpenAtTheEnd", "<Vemplor inst0=\"Crash\" note0=\"60\">&#x" },
+    // The reader takes only as many bytes as the header says; the rest closes what they leave open.
+    { "StatedLengthCutsACharacterReference", "<Vemplor inst0=\"Crash\" note0=\"60\">&#x41;</Vemplor>", 37 },
 };
 
 class HostileStoreFile : public ::testing::TestWithParam<HostileText>
@@ -204,7 +210,7 @@ TEST_P (HostileState, RestoresNothing)
     const auto& xml = GetParam().text;
     juce::MemoryOutputStream packed;
     packed.writeInt (0x21324356);
-    packed.writeInt (static_cast<int> (xml.size()));
+    packed.writeInt (GetParam().statedLength >= 0 ? GetParam().statedLength : static_cast<int> (xml.size()));
     packed.write (xml.data(), xml.size());
     packed.writeByte (0);
 

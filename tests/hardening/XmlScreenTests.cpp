@@ -37,6 +37,19 @@ TEST (XmlScreen, RefusesEveryMarkupDeclaration)
         EXPECT_TRUE (isUnsafe (text)) << what;
 }
 
+TEST (XmlScreen, RefusesACharacterReferenceLeftOpen)
+{
+    const std::pair<const char*, std::string> texts[] = {
+        { "hexadecimal, at the end", "<Vemplor inst0=\"Crash\">&#x" },
+        { "hexadecimal digits, at the end", "<Vemplor inst0=\"Crash\">&#x41" },
+        { "decimal digits, at the end", "<Vemplor inst0=\"Crash\">&#65" },
+        { "in a value, closed by a quote", "<PROPERTIES><VALUE name=\"kitname0\" val=\"&#x41\"/></PROPERTIES>" },
+    };
+
+    for (const auto& [what, text] : texts)
+        EXPECT_TRUE (isUnsafe (text)) << what;
+}
+
 TEST (XmlScreen, LetsEntitiesCommentsAndCdataThrough)
 {
     // JUCE's reader replaces an entity it does not know by its name, without looking anything up
