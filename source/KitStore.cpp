@@ -46,6 +46,24 @@ bool isStoredAsText (std::string_view bytes)
     return first == std::string_view::npos || bytes[first] == '<' || bytes.substr (first).starts_with ("\xef\xbb\xbf<");
 }
 
+/** Whether a value of the store holds markup of its own. The program stores only attribute values;
+    JUCE's properties file writes any such markup out again as single-line text, and crashes on a
+    text node followed by nested elements (its line break there is a null pointer). Only called on
+    text that the XML screen has passed. */
+bool holdsValueWithMarkup (const juce::File& file)
+{
+    const auto xml = juce::parseXML (file.loadFileAsString());
+
+    if (xml == nullptr)
+        return false;
+
+    for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        if (value->getFirstChildElement() != nullptr)
+            return true;
+
+    return false;
+}
+
 /** A store file that the reader must not be given is moved aside (never deleted, nor over an
     earlier one), so the program starts with an empty store and the user's bytes are still there.
     False when such a file could not be moved (a read-only folder): it is still in place. */
@@ -58,7 +76,7 @@ bool setAsideUnreadableStore (const juce::File& file)
         return true;
 
     const std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    if (! isStoredAsText (text) || isUnsafeForXmlReader (text.data(), text.size(), maxTagsInFile))
+    if (! isStoredAsText (text) || isUnsafeForXmlReader (text.data(), text.size(), maxTagsInFile) || holdsValueWithMarkup (file))
         return file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable").getNonexistentSibling (false));
     return true;
 }

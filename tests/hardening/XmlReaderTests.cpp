@@ -120,6 +120,8 @@ const std::vector<HostileText> hostileStores {
     { "DeclarationInsideTheRoot", "<PROPERTIES>\n  <!ENTITY a \"&xa;\">\n  <VALUE name=\"popnum\" val=\"&a;\"/>\n</PROPERTIES>\n" },
     { "CompressedBinaryFormat", compressedBinaryStore() },
     { "CharacterReferenceOpenAtTheEnd", "<PROPERTIES><VALUE name=\"popnum\" val=\"1\"/>&#x" },
+    // JUCE writes a value's markup out again as one line, and crashes on this shape.
+    { "ValueHoldingTextThenNestedElements", "<PROPERTIES><VALUE name=\"popnum\" val=\"1\">x<a><b/></a></VALUE></PROPERTIES>" },
 };
 
 /** Packed states: the text is parsed from memory, where only the entities can do harm. */
