@@ -1,5 +1,6 @@
-// The screen in front of JUCE's XML reader: every markup declaration is refused, wherever it stands
-// and however it is spelled, while what the program itself writes (entities and all) passes.
+// The screen in front of JUCE's XML reader: every markup declaration and every character reference
+// left open is refused, wherever it stands and however it is spelled, while what the program itself
+// writes (entities and all) passes.
 // The inputs that really crash or hang the reader go through the program in tests/hardening.
 #include "KitTestSupport.h"
 #include "StoreKits.h"
@@ -16,7 +17,7 @@ bool isUnsafe (const std::string& text)
     return isUnsafeForXmlReader (text.data(), text.size(), manyTags);
 }
 
-TEST (XmlScreen, RefusesEveryMarkupDeclaration)
+TEST (XmlScreen, RefusesEveryMarkupDeclarationAndOpenCharacterReference)
 {
     const std::pair<const char*, std::string> texts[] = {
         { "document type first", "<!DOCTYPE x [<!ENTITY a \"&xa;\">]><PROPERTIES/>" },
@@ -31,19 +32,11 @@ TEST (XmlScreen, RefusesEveryMarkupDeclaration)
         { "CDATA in lower case", "<Vemplor><![cdata[x]]></Vemplor>" },
         { "bare at the end", "<Vemplor/><!" },
         { "after a leading byte-order mark", "\xef\xbb\xbf<!DOCTYPE x><Vemplor/>" },
-    };
-
-    for (const auto& [what, text] : texts)
-        EXPECT_TRUE (isUnsafe (text)) << what;
-}
-
-TEST (XmlScreen, RefusesACharacterReferenceLeftOpen)
-{
-    const std::pair<const char*, std::string> texts[] = {
-        { "hexadecimal, at the end", "<Vemplor inst0=\"Crash\">&#x" },
-        { "hexadecimal digits, at the end", "<Vemplor inst0=\"Crash\">&#x41" },
-        { "decimal digits, at the end", "<Vemplor inst0=\"Crash\">&#65" },
-        { "in a value, closed by a quote", "<PROPERTIES><VALUE name=\"kitname0\" val=\"&#x41\"/></PROPERTIES>" },
+        // A numeric character reference left open: at the end of the text the reader steps past it.
+        { "hexadecimal reference open at the end", "<Vemplor inst0=\"Crash\">&#x" },
+        { "hexadecimal digits open at the end", "<Vemplor inst0=\"Crash\">&#x41" },
+        { "decimal digits open at the end", "<Vemplor inst0=\"Crash\">&#65" },
+        { "reference in a value, closed by a quote", "<PROPERTIES><VALUE name=\"kitname0\" val=\"&#x41\"/></PROPERTIES>" },
     };
 
     for (const auto& [what, text] : texts)
