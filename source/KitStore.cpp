@@ -276,19 +276,14 @@ void MultiOutSynth::catchUpWithStoreFile (bool closing)
     reloadStore (store);
     storeBaseline = store.getAllProperties();
 
+    if (nothingUnsaved())
+        return;
+
+    retrieveKit();
     std::vector<UserKit> kits;
 
     for (size_t slot = 0; slot < storedKitCount (store); ++slot)
-    {
-        auto& kit = kits.emplace_back();
-        kit.name = store.getValue (nameKey (slot));
-
-        for (size_t track = 0; track < numTracks; ++track)
-        {
-            kit.inst[track] = store.getValue (instKey (slot, track));
-            kit.notes[track] = store.getIntValue (noteKey (slot, track));
-        }
-    }
+        kits.push_back ({ store.getValue (nameKey (slot)), kitInst[slot], kitNote[slot] });
 
     const auto fileCount = kits.size();
 
@@ -322,8 +317,6 @@ void MultiOutSynth::catchUpWithStoreFile (bool closing)
 
         return true;
     });
-
-    retrieveKit();
 
     for (size_t slot = 0; slot < numKitSlots; ++slot)
     {
