@@ -200,6 +200,18 @@ juce::String kitNotStored (const juce::String& kitName, const juce::String& why)
     return "The kit \"" + kitName + "\" " + why;
 }
 
+/** The n-th (from 0) element equal to `value`, or the end when there are no more than n of them. */
+template <typename Container, typename Value>
+auto nthEqual (Container& items, const Value& value, size_t n)
+{
+    auto found = std::find (items.begin(), items.end(), value);
+
+    for (; n > 0 && found != items.end(); --n)
+        found = std::find (std::next (found), items.end(), value);
+
+    return found;
+}
+
 /** The slot a user-kit menu result names, or -1 when it names none of the stored kits. */
 int chosenSlot (int menuResult, size_t count)
 {
@@ -242,7 +254,10 @@ void MultiOutSynth::initProperties()
     // A file that is unsafe to read and cannot be moved aside stays as it is, unread and never
     // written over: this run keeps its kits in memory only.
     if (! setAsideUnreadableStore (options.getDefaultFile()))
-        options.folderName = folderThatCannotExist (options.getDefaultFile());
+    {
+        unreadableStore = options.getDefaultFile();
+        options.folderName = folderThatCannotExist (unreadableStore);
+    }
 
     appProperties.setStorageParameters (options);
     storeLock = std::make_unique<juce::InterProcessLock> (storeLockName (options.getDefaultFile()));
@@ -287,10 +302,11 @@ void MultiOutSynth::catchUpWithStoreFile (bool closing)
 
     const auto fileCount = kits.size();
 
-    // A deletion removes the first kit that is the one it named; one whose kit is gone is done.
-    std::erase_if (unsavedDeletions, [&kits] (const UserKit& deleted)
+    // A deletion removes the kit it named, counted among the kits equal to it, so that deleting one
+    // of two equal kits keeps the order of the others. One whose kit is gone is done.
+    std::erase_if (unsavedDeletions, [&kits] (const KitDeletion& deleted)
     {
-        const auto found = std::find (kits.begin(), kits.end(), deleted);
+        const auto found = nthEqual (kits, deleted.kit, deleted.occurrence);
 
         if (found == kits.end())
             return true;
@@ -444,8 +460,20 @@ void MultiOutSynth::savingKits()
     else
     {
         unsavedKits.push_back ({ kitNames[count], kitInst[count], kitNote[count] });
-        tellUser (kitNotStored (kitNames[count], "could not be written to " + store.getFile().getFullPathName()
-                                                     + " (" + written.getErrorMessage() + "). It is kept, and written as soon as the file can be written."));
+
+        // The store that could not be set aside at start is never written in this run, whatever
+        // the write's own reason says about the place that stands in for it.
+        if (unreadableStore != juce::File())
+            tellUser (kitNotStored (kitNames[count], "is kept only while Vemplor stays open, and is lost when Vemplor closes. "
+                                                     "The kit store " + unreadableStore.getFullPathName()
+                                                         + " could not be read safely nor moved aside, so Vemplor writes no kits"
+                                                           " in this run and leaves that file as it is."));
+        else
+            tellUser (kitNotStored (kitNames[count], "could not be written to " + store.getFile().getFullPathName()
+                                                         + " (" + written.getErrorMessage() + "). It is kept while Vemplor stays open,"
+                                                           " and written at the next kit action (User Kit, Save or Delete) once the file"
+                                                           " can be written. It is lost if Vemplor is closed while the file still cannot"
+                                                           " be written, or if ten kits are stored by the time it can be."));
     }
 }
 
@@ -511,6 +539,12 @@ void MultiOutSynth::delKitArray()
     if (deleted < 0)
         return;
 
+    size_t equalKitsBefore = 0;
+
+    for (size_t slot = 0; slot < static_cast<size_t> (deleted); ++slot)
+        if (holdsPickedKit (slot))
+            ++equalKitsBefore;
+
     constexpr auto lastSlot = static_cast<size_t> (numKitSlots - 1);
 
     for (auto slot = static_cast<size_t> (deleted); slot < lastSlot; ++slot)
@@ -544,5 +578,5 @@ void MultiOutSynth::delKitArray()
     if (static_cast<size_t> (deleted) >= firstUnsaved)
         unsavedKits.erase (unsavedKits.begin() + (deleted - static_cast<int> (firstUnsaved)));
     else
-        unsavedDeletions.push_back ({ name, inst, notes });
+        unsavedDeletions.push_back ({ { name, inst, notes }, equalKitsBefore });
 }

@@ -206,8 +206,20 @@ private:
     /** Kits saved here that the file does not hold yet, in save order; in memory they follow the
         file's kits. At most ten. */
     std::vector<UserKit> unsavedKits;
-    /** Kits deleted here from the file's kits but not yet from the file. At most ten. */
-    std::vector<UserKit> unsavedDeletions;
+    /** A kit deleted here from the file's kits but not yet from the file. Equal kits may stand in the
+        store more than once; the one deleted is told by how many equal kits stand before it. */
+    struct KitDeletion
+    {
+        UserKit kit;
+        size_t occurrence = 0;
+    };
+
+    /** Deletions of the file's kits that the file does not have yet, in the order they were made.
+        At most ten. */
+    std::vector<KitDeletion> unsavedDeletions;
+    /** The user's store file when at start it could neither be read safely nor moved aside. The store
+        then lives where nothing can be written, and this file is left as it is. Empty otherwise. */
+    juce::File unreadableStore;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiOutSynth)
 };

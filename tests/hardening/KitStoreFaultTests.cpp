@@ -350,6 +350,17 @@ protected:
 
     void free() { disk->remove(); }
 
+    /** Makes the small disk refuse every write, root's included, or take them again. */
+    static bool setReadOnly (bool readOnly)
+    {
+        unsigned long flags = MS_REMOUNT;
+
+        if (readOnly)
+            flags |= MS_RDONLY;
+
+        return ::mount ("tmpfs", storeFolder().getFullPathName().toRawUTF8(), "tmpfs", flags, "size=64k") == 0;
+    }
+
     /** The kits in the file now, as a run that starts now reads them. */
     static std::vector<StoredKit> kitsInFile() { return kitsOf (*makeProcessor()); }
 
@@ -370,7 +381,8 @@ TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitO
     {
         const char* name;
         std::function<void (MultiOutSynth&, MenuChooser&)> whileFull;
-        std::vector<StoredKit> after; // the store held kit 1 before
+        std::vector<StoredKit> after;
+        std::vector<StoredKit> before = kits ({ 1 });
     };
 
     const auto deleteItem = [] (MultiOutSynth& p, MenuChooser& chooser, int item)
@@ -397,6 +409,9 @@ TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitO
               deleteItem (p, chooser, 2);
           },
           kits ({ 1, 3 }) },
+        // The same kit saved twice: the one deleted goes, and the others keep their order.
+        { "the second of two equal kits deleted", [&] (MultiOutSynth& p, MenuChooser& chooser) { deleteItem (p, chooser, 3); },
+          kits ({ 1, 2 }), kits ({ 1, 2, 1 }) },
     };
 
     for (const auto& c : cases)
@@ -408,7 +423,12 @@ TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitO
             if (! remount())
                 GTEST_SKIP() << "this system cannot mount a small disk (mounting needs root)";
 
-            saveKit (*makeProcessor(), kitNumber (1));
+            {
+                auto earlier = makeProcessor();
+                for (const auto& kit : c.before)
+                    saveKit (*earlier, kit);
+            }
+
             auto p = makeProcessor();
             MenuChooser chooser (*p);
             const ToldUser told (*p);
@@ -417,7 +437,7 @@ TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitO
                 GTEST_SKIP() << "a full disk does not stop writes here";
 
             c.whileFull (*p, chooser);
-            EXPECT_EQ (kitsInFile(), kits ({ 1 })) << "nothing reached the full disk";
+            EXPECT_EQ (kitsInFile(), c.before) << "nothing reached the full disk";
             EXPECT_EQ (kitsOf (*p), c.after) << "the program goes on with its changes";
             free();
 
@@ -432,6 +452,70 @@ TEST_F (KitStoreOnASmallDisk, AChangeThatMissedTheFullDiskIsWrittenAtTheNextKitO
             EXPECT_EQ (kitsInFile(), c.after) << "written once only";
             EXPECT_EQ (strayFiles (disk->ownFiles()), juce::StringArray());
         }
+    }
+}
+
+TEST_F (KitStoreOnASmallDisk, WhatAFailedSaveTellsTheUserHoldsUntilTheProgramCloses)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> breakStore; // before the program starts; false where it cannot be done
+        juce::StringArray told;           // what the message must say
+        std::vector<StoredKit> inFile;    // the kits in the file before, and again after closing
+    };
+
+    const std::vector<Case> cases {
+        { "the disk is full",
+          [this]
+          {
+              saveKit (*makeProcessor(), kitNumber (1));
+              return fill();
+          },
+          { "could not be written to " + storeFile().getFullPathName() + " (No space left on device)",
+            "kept while Vemplor stays open", "written at the next kit action", "lost if Vemplor is closed while the file still cannot be written" },
+          kits ({ 1 }) },
+        // A markup declaration makes the file unsafe to read; the read-only disk keeps it from being
+        // moved aside, so the store lives nowhere in this run.
+        { "the store could not be read nor set aside",
+          []
+          {
+              storeFile().replaceWithText ("<!DOCTYPE x [<!ENTITY a \"&xa;\">]>\n<PROPERTIES><VALUE name=\"popnum\" val=\"&a;\"/></PROPERTIES>\n");
+              return setReadOnly (true);
+          },
+          { "kept only while Vemplor stays open, and is lost when Vemplor closes",
+            "The kit store " + storeFile().getFullPathName() + " could not be read safely nor moved aside" },
+          {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        if (! remount())
+            GTEST_SKIP() << "this system cannot mount a small disk (mounting needs root)";
+
+        if (! c.breakStore())
+            GTEST_SKIP() << "the small disk does not stop writes here";
+
+        auto p = makeProcessor();
+        const ToldUser told (*p);
+        saveKit (*p, kitNumber (2));
+
+        ASSERT_EQ (told.messages.size(), 1);
+        for (const auto& fragment : c.told)
+            EXPECT_TRUE (told.messages[0].contains (fragment)) << "missing \"" << fragment << "\" in: " << told.messages[0];
+        EXPECT_FALSE (told.messages[0].contains ("/dev/null")) << told.messages[0];
+
+        auto whileOpen = c.inFile;
+        whileOpen.push_back (kitNumber (2));
+        EXPECT_EQ (kitsOf (*p), whileOpen) << "kept while the program stays open";
+
+        // Closed before the store takes it: the kit is gone, as the message said.
+        p.reset();
+        ASSERT_TRUE (setReadOnly (false));
+        free();
+        EXPECT_EQ (kitsInFile(), c.inFile);
     }
 }
 
